@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/serialization/nvp.hpp>
 
@@ -22,7 +23,9 @@
 #include "app/project/testing/frame_project.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/archive/portable_archives.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/results_currency.h"
 
 namespace Ombrelquasite {
@@ -173,6 +176,61 @@ TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
     EXPECT_NEAR(ci::parameter_value<double>("lf2d", simulator->GetParameterMap()), lf2d, 1e-9 * lf2d);
     EXPECT_FALSE(p->StoredStagesOld()) << "after a run the results are its own";
   }
+}
+
+// The names of the project's conditions, by id.
+std::vector<std::wstring> condition_names(const ProjectData& p) {
+  std::vector<std::wstring> names;
+  const auto d = boost::dynamic_pointer_cast<ci::DictionaryAlgorithmValidator>(
+      p.GetValidatorGraph()->GetDictionaryValidator(0, 0, 0));
+  for (const auto& [key, weak] : d->GetGroup("boundaries"))
+    if (const auto v = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock())) {
+      const int id = ci::parameter_value<int>("id", v->GetParameterMap());
+      if (names.size() <= static_cast<std::size_t>(id)) names.resize(static_cast<std::size_t>(id) + 1);
+      names[static_cast<std::size_t>(id)] = ci::heat_conduction_2d::boundary_condition_name(v->GetParameterMap());
+    }
+  return names;
+}
+
+// Guards the user's list against the condition a run makes for a
+// rolling-shutter box's zone where the list holds no outside air at a
+// larger surface resistance: saved with its results and opened again, the
+// project lists the user's four conditions and no more, its results are
+// current (the stored stage already holds the box's zone), and a run on it
+// gives the same L2D and says again that the zone was made, adding nothing
+// to the list.
+TEST(StoredStages, BoxZoneTheRunMadeStaysOutOfTheSavedList) {
+  TempFolder dir;
+  FrameProject f;
+  f.drawing.Air(L"Internal", 20.0, 0.13);
+  f.drawing.Air(L"Internal increased resistance", 20.0, 0.20);
+  f.drawing.Air(L"External", 0.0, 0.04);
+  f.drawing.Adiabatic(L"Cut");
+  ci::heat_conduction_2d::testing::draw_box_wall(f.drawing, 0, 2, 3);
+  f.drawing.Quality("low");
+  ASSERT_TRUE(f.Simulate()) << f.project->GetSimulationContext()->GetOutcome()->GetMessage();
+  const std::vector<std::wstring> names = condition_names(*f.project);
+  ASSERT_EQ(names.size(), 4u);
+  const auto rule = [](const ci::ParameterMap& results) {
+    return ci::parameter_value<std::wstring>(
+        "zone_rule", ci::parameter_value<ci::ParameterMap>(
+                         "sides", ci::parameter_value<ci::ParameterMap>("simulation_1", results)));
+  };
+  const std::wstring made = rule(f.Results());
+  EXPECT_NE(made.find(L"rolling-shutter box zone on \u201CExternal\u201D: its air at 0.13"), std::wstring::npos)
+      << ci::wide_to_utf8(made);
+  const double lf2d = ci::parameter_value<double>("lf2d", f.Results());
+  const fs::path saved = dir.path() / "box.kdp";
+  ASSERT_TRUE(f.project->Save(saved.wstring(), kSaveText));
+  const auto p = opened_file(saved);
+  EXPECT_EQ(condition_names(*p), names) << "the user's list as it was";
+  const auto simulator = p->GetValidatorGraph()->GetSimulatorValidator();
+  EXPECT_FALSE(ci::heat_conduction_2d::results_out_of_date(simulator));
+  simulator->Invalidate();
+  ASSERT_TRUE(simulator->Validate()) << p->GetSimulationContext()->GetOutcome()->GetMessage();
+  EXPECT_NEAR(ci::parameter_value<double>("lf2d", simulator->GetParameterMap()), lf2d, 1e-9 * lf2d);
+  EXPECT_EQ(rule(simulator->GetParameterMap()), made);
+  EXPECT_EQ(condition_names(*p), names) << "a run adds nothing to the list";
 }
 
 }  // namespace

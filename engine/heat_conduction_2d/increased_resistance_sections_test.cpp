@@ -6,6 +6,7 @@
 // corner, or the faces where a drawing is cut off, are no such junction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -354,6 +355,89 @@ TEST(IncreasedResistanceSections, ZoneOnTheRoomsFacesWhateverTheNumbering) {
     const double l2d = l2d_of(results);
     if (std::isnan(shippedL2D)) shippedL2D = l2d;
     EXPECT_NEAR(l2d, shippedL2D, 1e-4 * shippedL2D) << "L2D within 0.01 % of the shipped numbering's";
+  }
+}
+
+// Guards the rolling-shutter box's zone where the list holds no condition of
+// the outside's air at a larger surface resistance (the user removed the
+// shipped "External increased resistance", or made it another condition):
+// the run makes that air at 0.13 m²K/W itself, after the list's last (and
+// after the room's own where it makes both, that one on no edge of a wall
+// without a step), so the box's 440 mm of faces get the zone and L2D is
+// the shipped list's; the Sides record says the box's was made, a second
+// run makes the same and no more, and the user's list stays as it was.
+// Before, the box's faces kept the outside's 0.04 m²K/W (L2D +14.6 %) and a
+// sentence asked for a condition the simple Boundary page cannot add.
+TEST(IncreasedResistanceSections, BoxZoneWhereTheListHasNoIncreasedExterior) {
+  struct Case {
+    const char* what;
+    std::vector<Listed> conditions;
+    int room, outside, cut;
+    int zone;             // the box zone's condition
+    std::size_t made;     // the conditions the run adds to the list
+    const wchar_t* rule;  // what the sides say of the box's zone; null where the settings' fit
+  };
+  const wchar_t* const made = L"rolling-shutter box zone on \u201CExternal\u201D: its air at 0.13 m\u00B2K/W, the "
+                              L"program's value for the box's faces, as no condition of the list is that air at a "
+                              L"larger surface resistance";
+  const Case cases[] = {
+      {"the shipped list",
+       {{L"Internal", 20, 0.13}, {L"Internal increased resistance", 20, 0.20}, {L"External", 0, 0.04},
+        {L"External increased resistance", 0, 0.13}, {L"Cut", 0, kCut}},
+       0, 2, 4, 3, 0, nullptr},
+      {"no increased exterior condition",
+       {{L"Internal", 20, 0.13}, {L"Internal increased resistance", 20, 0.20}, {L"External", 0, 0.04},
+        {L"Cut", 0, kCut}},
+       0, 2, 3, 4, 1, made},
+      {"no increased condition on either side: the box's after the room's",
+       {{L"Internal", 20, 0.13}, {L"External", 0, 0.04}, {L"Cut", 0, kCut}}, 0, 1, 2, 4, 2, made},
+      {"the user's own box condition, last",
+       {{L"Internal", 20, 0.13}, {L"Internal increased resistance", 20, 0.20}, {L"External", 0, 0.04},
+        {L"Cut", 0, kCut}, {L"Box air", 0, 0.13}},
+       0, 2, 3, 4, 0, L"rolling-shutter box zone on \u201CExternal\u201D: \u201CBox air\u201D, its air at 0.13"},
+  };
+  double shippedL2D = NAN;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnProject p;
+    for (const Listed& l : c.conditions)
+      if (l.resistance < 0)
+        p.Adiabatic(l.name);
+      else
+        p.Air(l.name, l.temperature, l.resistance);
+    testing::draw_box_wall(p, c.room, c.outside, c.cut);
+    EXPECT_NEAR(stage_of(p).Length(c.zone), 0.44, 1e-9) << "the box's faces";
+    p.Advanced("linear", 1);
+    const std::vector<ParameterMap> list = p.Boundaries();
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run == 0 ? "first run" : "second run");
+      ParameterMap results;
+      std::vector<ParameterMap> descriptors;
+      ASSERT_TRUE(p.Simulator().Simulate(0, 0, 0, {}, p.Boundaries(), {}, results, descriptors, {}))
+          << p.Simulator().GetMessage();
+      EXPECT_EQ(parameter_value<std::wstring>("zone_note", results), L"");
+      const ParameterMap& sides = parameter_value<ParameterMap>("sides", results);
+      const std::wstring rule = parameter_value<std::wstring>("zone_rule", sides);
+      if (c.rule)
+        EXPECT_NE(rule.find(c.rule), std::wstring::npos) << wide_to_utf8(rule);
+      else
+        EXPECT_EQ(rule, L"");
+      const SectionSides record = sides_from_parameter_map(sides);
+      const SideCondition* zone = record.Find(c.zone);
+      ASSERT_TRUE(zone) << "the box zone's condition among those the edges carry";
+      EXPECT_DOUBLE_EQ(zone->resistance, 0.13);
+      EXPECT_TRUE(std::count(record.exterior.begin(), record.exterior.end(), c.zone));
+      if (c.made > 0) EXPECT_EQ(zone->name, L"External, increased resistance");
+      const ParameterMap& boundary =
+          parameter_value<ParameterMap>("boundary", parameter_value<ParameterMap>("advanced_results", results));
+      EXPECT_EQ(parameter_value<std::vector<ParameterMap>>("boundaries_complete", boundary).size(),
+                list.size() + c.made)
+          << "the run's list: the user's and the run's own, once";
+      const double l2d = l2d_of(results);
+      if (std::isnan(shippedL2D)) shippedL2D = l2d;
+      EXPECT_NEAR(l2d, shippedL2D, 1e-4 * shippedL2D) << "L2D within 0.01 % of the shipped list's";
+    }
+    EXPECT_EQ(p.Boundaries().size(), list.size()) << "the user's list is not changed";
   }
 }
 

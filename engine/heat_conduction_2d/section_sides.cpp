@@ -555,20 +555,43 @@ bool same_air_over_months(BoundarySolver& solver, int faces, int zone) {
 // (EN ISO 10077-2), m²K/W: the zone's where the list has no condition of
 // the room's air at a larger one.
 constexpr double kStandardIncreasedResistance = 0.20;
-// Marks the condition a run makes for the interior zone itself.
+// The exterior surface resistance of a rolling-shutter box's faces, m²K/W,
+// that of the program's shipped "External increased resistance": the box
+// zone's where the list has no condition of the outside's air at a larger
+// one.
+constexpr double kBoxIncreasedResistance = 0.13;
+double increased_resistance(bool exterior) {
+  return exterior ? kBoxIncreasedResistance : kStandardIncreasedResistance;
+}
+// Marks a condition a run makes for a zone itself; the second key, the
+// exterior's (a box zone's).
 constexpr const char* kMadeZoneKey = "run_made_zone";
+constexpr const char* kMadeExteriorZoneKey = "run_made_exterior_zone";
 
 bool made_by_run(const ParameterMap& condition) {
   bool made = false;
   return get_parameter_bool(kMadeZoneKey, condition, made) && made;
 }
 
-// The id of the interior zone's condition the run makes: the one its list
-// holds already, else the id after the list's last.
-int made_zone_id(BoundarySolver& solver) {
-  for (std::size_t i = 0; i < solver.conditions.size(); ++i)
-    if (made_by_run(solver.conditions[i])) return static_cast<int>(i);
-  return static_cast<int>(solver.conditions.size());
+bool made_for_side(const ParameterMap& condition, bool exterior) {
+  bool outside = false;
+  get_parameter_bool(kMadeExteriorZoneKey, condition, outside);
+  return made_by_run(condition) && outside == exterior;
+}
+
+// The id of a zone's condition the run makes: the one its list holds
+// already for that side, else the next after the list's last. The
+// exterior's comes after the interior's where the run makes both
+// (`interiorMade`), the interior's not yet in the list (the stage numbers
+// the zones before the run's list holds either).
+int made_zone_id(BoundarySolver& solver, bool exterior, bool interiorMade) {
+  bool interiorListed = false;
+  for (std::size_t i = 0; i < solver.conditions.size(); ++i) {
+    if (made_for_side(solver.conditions[i], exterior)) return static_cast<int>(i);
+    interiorListed = interiorListed || made_for_side(solver.conditions[i], false);
+  }
+  const int next = static_cast<int>(solver.conditions.size());
+  return exterior && interiorMade && !interiorListed ? next + 1 : next;
 }
 
 // Whether the carried conditions `faces` (one condition and those of its
@@ -597,9 +620,10 @@ bool zone_fits(BoundarySolver& solver, int faces, int zone) {
 }
 
 // The list's condition that stands for the zone on the faces of `faces` by
-// its values: their air at a larger surface resistance, the standard's
-// first, then one of the faces' humidity, then the lowest id. -1 for none.
-int zone_by_value(BoundarySolver& solver, int faces) {
+// its values: their air at a larger surface resistance, the side's
+// increased value first (the one the run would give them), then one of the
+// faces' humidity, then the lowest id. -1 for none.
+int zone_by_value(BoundarySolver& solver, int faces, bool exterior) {
   const double own = solver.GetSurfaceResistance(faces);
   const auto humidity = [&](int id) {
     const ParameterMap& c = solver.conditions[static_cast<std::size_t>(id)];
@@ -613,7 +637,7 @@ int zone_by_value(BoundarySolver& solver, int faces) {
   for (int id = 0; id < static_cast<int>(solver.conditions.size()); ++id) {
     if (!is_air(solver, id) || !(solver.GetSurfaceResistance(id) > own + 1e-9) || !zone_fits(solver, faces, id))
       continue;  // the cheap tests first: the months need a copy of the solver
-    const std::pair<bool, bool> rank{std::fabs(solver.GetSurfaceResistance(id) - kStandardIncreasedResistance) > 1e-6,
+    const std::pair<bool, bool> rank{std::fabs(solver.GetSurfaceResistance(id) - increased_resistance(exterior)) > 1e-6,
                                      !(std::fabs(humidity(id) - humidity(faces)) <= 1e-6)};
     if (best < 0 || rank < bestRank) best = id, bestRank = rank;
   }
@@ -649,8 +673,8 @@ struct ZonePair {
 // The faces and the condition of one side's zone: the settings' where they
 // fit the sides, else the side's own condition (and those of its values)
 // with the condition of its air at a larger surface resistance the list
-// holds, or for the interior the one the run makes. With two sides only,
-// but for settings that fit. Says which, where not the settings'.
+// holds, or the one the run makes. With two sides only, but for settings
+// that fit. Says which, where not the settings'.
 void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver, const ZonePair& z) {
   std::vector<int>& faces = z.exterior ? s.exteriorZoneFaces : s.interiorZoneFaces;
   int& zone = z.exterior ? s.exteriorZoneId : s.interiorZoneId;
@@ -672,18 +696,23 @@ void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& 
     return;
   }
   const int f = faces.front();
-  zone = namedFit || !zone_fits(solver, f, z.zone) ? zone_by_value(solver, f) : z.zone;
-  if (zone < 0 && !z.exterior) {
-    zone = made_zone_id(solver);
-    s.interiorZoneMade = true;
+  zone = namedFit || !zone_fits(solver, f, z.zone) ? zone_by_value(solver, f, z.exterior) : z.zone;
+  bool& made = z.exterior ? s.exteriorZoneMade : s.interiorZoneMade;
+  if (zone < 0) {
+    zone = made_zone_id(solver, z.exterior, s.interiorZoneMade);
+    made = true;
   }
-  if (zone < 0 || !carried.count(zone)) return;  // said once the zone is there
+  if (!carried.count(zone)) return;  // said once the zone is there
   const std::wstring facesName = condition_label(solver, f);
   std::wstring rule;
-  if (s.interiorZoneMade && !z.exterior)
+  if (made && !z.exterior)
     rule = translate_filled("increased resistance zone on %s: its air at %s, the standard's value, as no condition "
                             "of the list is that air at a larger surface resistance",
                             {facesName, resistance_text(kStandardIncreasedResistance)});
+  else if (made)
+    rule = translate_filled("rolling-shutter box zone on %s: its air at %s, the program's value for the box's "
+                            "faces, as no condition of the list is that air at a larger surface resistance",
+                            {facesName, resistance_text(kBoxIncreasedResistance)});
   else if (z.exterior)
     rule = translate_filled("rolling-shutter box zone on %s: %s, its air at %s",
                             {facesName, condition_label(solver, zone), resistance_text(solver.GetSurfaceResistance(zone))});
@@ -693,46 +722,33 @@ void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& 
   s.zoneRule += (s.zoneRule.empty() ? L"" : L"; ") + rule;
 }
 
-// Why the exterior faces of a rolling-shutter box got no increased surface
-// resistance: the list holds none of their air at a larger one. Said only
-// where the stage would have given them one (`wouldMakeZone`; always
-// without it); empty where they got it.
-std::wstring exterior_zone_note(const SectionSides& s, BoundarySolver& solver, const ZoneProbe& wouldMakeZone) {
-  if (s.exteriorZoneId >= 0 || s.exteriorZoneFaces.empty()) return {};
-  if (wouldMakeZone && !wouldMakeZone(s.exteriorZoneFaces, true)) return {};
-  const std::wstring faces = condition_label(solver, s.exteriorZoneFaces.front());
-  return translate_filled("No increased surface resistance was given to the rolling-shutter box's faces of %s: no "
-                          "condition of the list is their air at a larger surface resistance. On the Boundary page, "
-                          "give a condition that no edge carries the air of %s and the larger surface resistance.",
-                          {faces, faces});
-}
-
 }  // namespace
 
-ParameterMap made_zone_condition(const ParameterMap& faces, int id) {
+ParameterMap made_zone_condition(const ParameterMap& faces, int id, bool exterior) {
   ParameterMap c = faces;
   c["id"] = id;
   c["name"] = translate_filled("%s, increased resistance", {boundary_condition_name(faces)});
   c[kMadeZoneKey] = true;
-  // The standard's resistance where it is the larger, in every variant.
+  if (exterior) c[kMadeExteriorZoneKey] = true;
+  const double increased = increased_resistance(exterior);
+  // The side's increased resistance where it is the larger, in every variant.
   for (const char* variant : {"flows", "dew", "mold"}) {
     const auto at = c.find(variant);
     ParameterMap* m = at == c.end() ? nullptr : boost::any_cast<ParameterMap>(&at->second);
     if (!m) continue;
     double r = 0.0;
     const auto it = m->find("surface_resistance");
-    if (it == m->end() || !number_of(it->second, r) || r < kStandardIncreasedResistance)
-      (*m)["surface_resistance"] = kStandardIncreasedResistance;
+    if (it == m->end() || !number_of(it->second, r) || r < increased) (*m)["surface_resistance"] = increased;
   }
-  // The shipped increased interior condition's colour.
-  c["color"] = ci::math::vec4<float>(1.0f, 0.0f, 1.0f, 1.0f);
+  // The colour of the shipped increased condition of that side.
+  c["color"] = exterior ? ci::math::vec4<float>(0.0f, 0.6f, 1.0f, 1.0f) : ci::math::vec4<float>(1.0f, 0.0f, 1.0f, 1.0f);
   return c;
 }
 
 bool is_made_zone_condition(const ParameterMap& condition) { return made_by_run(condition); }
 
 void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& settings, const ZoneProbe& wouldMakeZone) {
+                     const ParameterMap& settings) {
   // Absent settings are the stage's defaults.
   ZonePair inner{false, 0, 1};
   ZonePair outer{true, 2, 3};
@@ -744,7 +760,7 @@ void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolv
   s.exteriorZoneFaces.clear();
   s.interiorZoneDrawn.clear();
   s.interiorZoneId = s.exteriorZoneId = -1;
-  s.interiorZoneMade = false;
+  s.interiorZoneMade = s.exteriorZoneMade = false;
   s.zoneFacesGiven = true;
   s.zoneNote.clear();
   s.zoneRule.clear();
@@ -754,7 +770,6 @@ void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolv
   choose_zone(s, carried, solver, inner);
   if (!s.interiorZoneFaces.empty()) s.interiorZoneDrawn = drawn_zone_conditions(s, carried, solver);
   choose_zone(s, carried, solver, outer);
-  s.zoneNote = exterior_zone_note(s, solver, wouldMakeZone);
 }
 
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {

@@ -104,20 +104,23 @@ struct SectionSides {
   // Every condition the edges carry, in id order.
   std::vector<SideCondition> conditions;
   // The conditions whose faces get the increased-resistance zones (see
-  // find_zone_faces), given once found, and why no zone is made where the
-  // settings ask for one and that changes the section's figures
-  // (translated; empty otherwise).
+  // find_zone_faces), given once found.
   std::vector<int> interiorZoneFaces, exteriorZoneFaces;
   // The conditions that may stand for the interior zone where the user drew
   // them on its faces (see find_zone_faces).
   std::vector<int> interiorZoneDrawn;
   // The zones' own conditions (-1: none on that side). Where the settings'
-  // conditions do not fit the sides, the interior's is found by value, or
-  // made by the run (`interiorZoneMade`: the interior's air at the
-  // standard's increased resistance, under the id after the list's last).
+  // conditions do not fit the sides, each is found by value, or made by the
+  // run where the list holds none (`interiorZoneMade`: the room's air at the
+  // standard's 0.20 m²K/W; `exteriorZoneMade`: the outside's air at the
+  // rolling-shutter box's 0.13 m²K/W), under the ids after the list's last,
+  // the interior's first.
   int interiorZoneId = -1, exteriorZoneId = -1;
-  bool interiorZoneMade = false;
+  bool interiorZoneMade = false, exteriorZoneMade = false;
   bool zoneFacesGiven = false;
+  // Why a zone the settings ask for was not made, where that changes the
+  // figures (translated). The run now makes every such zone itself; results
+  // of older runs may still carry one.
   std::wstring zoneNote;
   // Which conditions the zones were made with where the settings' do not
   // fit (translated; empty where the settings' were used, or no zone was

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ci::heat_conduction_2d {
@@ -442,16 +443,16 @@ TEST(SectionSides, ZoneOnTheOtherSideIsRefused) {
 // settings' conditions are not the air of their side (or their zone's not
 // that air at the same temperatures), the zone is made on the side's own
 // condition with the condition of its air at a larger surface resistance
-// found by its values, or for the interior, where the list holds none, with
-// the room's air at 0.20 m²K/W that the run makes under the id after the
-// list's last. Before, no zone was made and a sentence asked the user to
-// change a setting the window does not show; the exterior pair (the
-// rolling-shutter box's) took any condition onto the outside faces.
-// Without two sides only settings that fit make a zone, and nothing is
-// said (a plain wall with three temperatures was told to set a setting
-// "to the interior's condition." with no name). Only a box whose faces the
-// list holds no larger resistance for is said, where the stage would have
-// made its zone (the probe).
+// found by its values, or, where the list holds none, with the air the run
+// makes itself (the room's at 0.20 m²K/W, the outside's at 0.13 on a
+// rolling-shutter box's faces) under the ids after the list's last, the
+// interior's first. Before, no zone was made and a sentence asked the user
+// to change a setting the window does not show (for the box, to add a
+// condition the simple Boundary page has no button for); the exterior pair
+// took any condition onto the outside faces. Without two sides only
+// settings that fit make a zone, and nothing is said (a plain wall with
+// three temperatures was told to set a setting "to the interior's
+// condition." with no name).
 TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
   auto with_r = [](ParameterMap c, double r) {
     hc_test::set_flows(c, "surface_resistance", r);
@@ -474,42 +475,38 @@ TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
     ParameterMap settings;
     std::vector<std::pair<int, ParameterMap>> replaced;  // conditions of the list given other values
     std::set<int> carried;
-    bool boxProbe;  // what the stage would make on the box's faces
     std::vector<int> interiorFaces;
     int interiorZone;
     bool made;
     std::vector<int> exteriorFaces;
     int exteriorZone;
-    std::wstring said;  // a part of the note; empty for none
+    bool exteriorMade;
   } cases[] = {
-      {"the shipped pairs", {}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3, L""},
-      {"the box's zone adiabatic", {{"rsb_increased_boundary", 4}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3,
-       L""},
-      {"the box's zone the room's air", {{"rsb_increased_boundary", 6}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2},
-       3, L""},
-      {"the box on the room's faces", {{"external_boundary_to_increase", 0}}, {}, {0, 1, 2, 7}, true, {0}, 1, false,
-       {2}, 3, L""},
-      {"the room's zone the outside air", {{"increased_boundary", 2}}, {}, {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3,
-       L""},
+      {"the shipped pairs", {}, {}, {0, 1, 2, 7}, {0}, 1, false, {2}, 3, false},
+      {"the box's zone adiabatic", {{"rsb_increased_boundary", 4}}, {}, {0, 1, 2, 7}, {0}, 1, false, {2}, 3, false},
+      {"the box's zone the room's air", {{"rsb_increased_boundary", 6}}, {}, {0, 1, 2, 7}, {0}, 1, false, {2}, 3,
+       false},
+      {"the box on the room's faces", {{"external_boundary_to_increase", 0}}, {}, {0, 1, 2, 7}, {0}, 1, false, {2}, 3,
+       false},
+      {"the room's zone the outside air", {{"increased_boundary", 2}}, {}, {0, 1, 2, 7}, {0}, 1, false, {2}, 3, false},
       {"the room's zone adiabatic, its own step faces the only one of its humidity",
-       {{"increased_boundary", 4}}, {{1, cut(1)}}, {0, 2, 7}, true, {0}, 7, false, {2}, 3, L""},
+       {{"increased_boundary", 4}}, {{1, cut(1)}}, {0, 2, 7}, {0}, 7, false, {2}, 3, false},
       {"the room's values and its corner's swapped",
        {},
        {{0, with_r(hc_test::air(0, L"Room, corner", 20.0, 0.5), 0.2)}, {1, with_r(hc_test::air(1, L"Room", 20.0, 0.5), 0.13)}},
-       {0, 1, 2, 7}, true, {1}, 0, false, {2}, 3, L""},
+       {0, 1, 2, 7}, {1}, 0, false, {2}, 3, false},
       {"the faces named the outside's", {{"boundary_to_increase", 2}, {"external_boundary_to_increase", 0}}, {},
-       {0, 1, 2, 7}, true, {0}, 1, false, {2}, 3, L""},
-      {"no condition of the room's air at a larger resistance", {}, {{1, cut(1)}, {7, cut(7)}}, {0, 2}, true, {0}, 9,
-       true, {2}, 3, L""},
-      {"no condition of the box's air at a larger resistance, a box", {}, {{3, cut(3)}}, {0, 1, 2}, true, {0}, 1,
-       false, {2}, -1,
-       L"No increased surface resistance was given to the rolling-shutter box's faces of \u201COut\u201D"},
-      {"no condition of the box's air at a larger resistance, no box", {}, {{3, cut(3)}}, {0, 1, 2}, false, {0}, 1,
-       false, {2}, -1, L""},
-      {"three temperatures, the settings fitting", {}, {}, {0, 2, 8}, true, {0}, 1, false, {2}, 3, L""},
+       {0, 1, 2, 7}, {0}, 1, false, {2}, 3, false},
+      {"no condition of the room's air at a larger resistance", {}, {{1, cut(1)}, {7, cut(7)}}, {0, 2}, {0}, 9, true,
+       {2}, 3, false},
+      {"no condition of the box's air at a larger resistance", {}, {{3, cut(3)}}, {0, 1, 2}, {0}, 1, false, {2}, 9,
+       true},
+      {"neither side's air at a larger resistance: the exterior's after the interior's", {},
+       {{1, cut(1)}, {3, cut(3)}, {7, cut(7)}}, {0, 2}, {0}, 9, true, {2}, 10, true},
+      {"three temperatures, the settings fitting", {}, {}, {0, 2, 8}, {0}, 1, false, {2}, 3, false},
       {"three temperatures, the settings not fitting", {{"increased_boundary", 2}, {"rsb_increased_boundary", 4}},
-       {}, {0, 2, 8}, true, {}, -1, false, {}, -1, L""},
-      {"not active", {{"active", false}}, {}, {0, 1, 2, 7}, true, {}, -1, false, {}, -1, L""},
+       {}, {0, 2, 8}, {}, -1, false, {}, -1, false},
+      {"not active", {{"active", false}}, {}, {0, 1, 2, 7}, {}, -1, false, {}, -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -525,17 +522,14 @@ TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
     BoundarySolver solver = a.Make();
     solver.StoreBoundariesAtSimulationTime(false);
     SectionSides s = find_section_sides(side_conditions(c.carried, solver), side_roles(solver, settings));
-    find_zone_faces(s, c.carried, solver, settings,
-                    [&](const std::vector<int>&, bool exterior) { return exterior ? c.boxProbe : true; });
-    if (c.said.empty())
-      EXPECT_EQ(s.zoneNote, L"");
-    else
-      EXPECT_EQ(s.zoneNote.rfind(c.said, 0), 0u) << wide_to_utf8(s.zoneNote);
+    find_zone_faces(s, c.carried, solver, settings);
+    EXPECT_EQ(s.zoneNote, L"") << "every zone asked for is made";
     EXPECT_EQ(s.interiorZoneFaces, c.interiorFaces);
     EXPECT_EQ(s.interiorZoneId, c.interiorZone);
     EXPECT_EQ(s.interiorZoneMade, c.made);
     EXPECT_EQ(s.exteriorZoneFaces, c.exteriorFaces);
     EXPECT_EQ(s.exteriorZoneId, c.exteriorZone);
+    EXPECT_EQ(s.exteriorZoneMade, c.exteriorMade);
   }
 }
 
@@ -584,6 +578,61 @@ TEST(SectionSides, ZoneRuleSaysWhichConditionsTheZoneTook) {
   EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's "
                         L"value, as no condition of the list is that air at a larger surface resistance");
   EXPECT_EQ(sides_from_parameter_map(sides_parameter_map(s)).zoneRule, s.zoneRule) << "kept in the record";
+}
+
+// Guards the rolling-shutter box's zone where the list holds no condition of
+// the outside's air at a larger surface resistance: the run makes it, the
+// outside's own condition at 0.13 m²K/W (the shipped "External increased
+// resistance"'s value) and that colour, under the id after the room's own
+// where the run makes both; once the run's list holds the two, each is
+// found again on its own side (not the first made one for both), and the
+// rule says the box's was made. Before, the box got no zone and a sentence
+// asked for a condition the simple Boundary page cannot add.
+TEST(SectionSides, BoxZoneMadeByTheRunAfterTheRooms) {
+  auto with_r = [](ParameterMap c, double r) {
+    hc_test::set_flows(c, "surface_resistance", r);
+    return c;
+  };
+  const ParameterMap room = with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13);
+  ParameterMap out = with_r(hc_test::air(1, L"Out", 0.0, 0.8), 0.04);
+  out["mold"] = ParameterMap{{"surface_resistance", 0.25}};
+  const ParameterMap settings{{"active", true},
+                              {"boundary_to_increase", 0},
+                              {"increased_boundary", 5},
+                              {"external_boundary_to_increase", 1},
+                              {"rsb_increased_boundary", 5}};
+  const ParameterMap box = made_zone_condition(out, 3, true);
+  EXPECT_TRUE(is_made_zone_condition(box));
+  EXPECT_EQ(boundary_condition_name(box), L"Out, increased resistance");
+  for (const auto& [variant, r] : {std::pair("flows", 0.13), std::pair("mold", 0.25)})
+    EXPECT_DOUBLE_EQ(parameter_value<double>("surface_resistance", parameter_value<ParameterMap>(variant, box)), r)
+        << variant << ": 0.13 where the outside's own is less";
+  EXPECT_EQ(parameter_value<ci::math::vec4<float>>("color", box), ci::math::vec4<float>(0.0f, 0.6f, 1.0f, 1.0f));
+
+  hc_test::SolverArgs a;
+  a.conditions = {room, out};
+  {
+    BoundarySolver solver = a.Make();
+    SectionSides s = find_section_sides(side_conditions({0, 1}, solver), side_roles(solver, settings));
+    find_zone_faces(s, {0, 1}, solver, settings);
+    EXPECT_EQ(std::tuple(s.interiorZoneId, s.interiorZoneMade, s.exteriorZoneId, s.exteriorZoneMade),
+              std::tuple(2, true, 3, true))
+        << "the user's list: the ids after its last, the room's first";
+    EXPECT_EQ(s.zoneRule, L"") << "said once the edges carry the zones";
+  }
+  a.conditions.push_back(made_zone_condition(room, 2));
+  a.conditions.push_back(box);
+  BoundarySolver solver = a.Make();
+  SectionSides s = find_section_sides(side_conditions({0, 1, 2, 3}, solver), side_roles(solver, settings));
+  find_zone_faces(s, {0, 1, 2, 3}, solver, settings);
+  EXPECT_EQ(s.interior, (std::vector<int>{0, 2}));
+  EXPECT_EQ(s.exterior, (std::vector<int>{1, 3}));
+  EXPECT_EQ(std::tuple(s.interiorZoneId, s.exteriorZoneId), std::tuple(2, 3)) << "the run's list: each found again";
+  EXPECT_EQ(s.zoneRule,
+            L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as no "
+            L"condition of the list is that air at a larger surface resistance; rolling-shutter box zone on "
+            L"\u201COut\u201D: its air at 0.13 m\u00B2K/W, the program's value for the box's faces, as no condition "
+            L"of the list is that air at a larger surface resistance");
 }
 
 }  // namespace

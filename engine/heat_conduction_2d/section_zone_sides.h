@@ -2,7 +2,6 @@
 // zone belongs to the side of the faces it is made on.
 #pragma once
 
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,33 +32,29 @@ ZoneConditions zone_conditions(const ParameterMap& increasedSettings);
 // or taken from the library. Ascending; empty without any.
 std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver);
 
-// Whether the increased-resistance stage would make a zone on the faces of
-// these conditions: the interior's, or with `exterior` the exterior's.
-using ZoneProbe = std::function<bool(const std::vector<int>& faces, bool exterior)>;
-
 // Fills the sides' zones: for each side, the faces and the zone's own
 // condition. The settings' conditions where they fit the sides (the faces'
 // condition the air of its side, and those of the same values; the zone's
 // environment air at the same air temperatures month by month); where they
 // do not, the side's own condition with the condition of its air at a larger
-// surface resistance the list holds (the standard's 0.20 m²K/W first), or
-// for the interior, where the list holds none, the room's air at 0.20 m²K/W
-// that the run makes itself (made_zone_condition, under the id after the
-// list's last). The zone rule says which where not the settings', once the
-// edges carry the zone. Without two sides, only the settings' where they fit.
-// Also the conditions that may stand for the interior zone drawn on its
-// faces already, and the note why a rolling-shutter box's exterior faces
-// got no zone where `wouldMakeZone` says the stage would have made one
-// (always without it).
+// surface resistance the list holds (the side's own increased value first:
+// 0.20 m²K/W inside, 0.13 on a rolling-shutter box's faces), or, where the
+// list holds none, that air at that value which the run makes itself
+// (made_zone_condition, under the ids after the list's last, the
+// interior's first). The zone rule says which where not the settings', once
+// the edges carry the zone. Without two sides, only the settings' where they
+// fit. Also the conditions that may stand for the interior zone drawn on
+// its faces already.
 void find_zone_faces(SectionSides& sides, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& increasedSettings, const ZoneProbe& wouldMakeZone = {});
+                     const ParameterMap& increasedSettings);
 
-// The condition a run makes for the interior zone where its list holds none
-// of the room's air at a larger surface resistance: the faces' condition
-// with the standard's 0.20 m²K/W (where its own is less), under `id`, named
-// after it and marked as the run's own.
-ParameterMap made_zone_condition(const ParameterMap& faces, int id);
-// Whether a condition is one a run made for the zone.
+// The condition a run makes for a zone where its list holds none of the
+// faces' air at a larger surface resistance: the faces' condition with the
+// standard's 0.20 m²K/W inside, or with `exterior` the rolling-shutter
+// box's 0.13 m²K/W (each where its own is less), under `id`, named after
+// it and marked as the run's own.
+ParameterMap made_zone_condition(const ParameterMap& faces, int id, bool exterior = false);
+// Whether a condition is one a run made for a zone (either side's).
 bool is_made_zone_condition(const ParameterMap& condition);
 
 // Why a run is refused where a zone lies on the other side than the faces

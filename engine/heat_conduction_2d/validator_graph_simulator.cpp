@@ -607,10 +607,11 @@ bool ValidatorGraphSimulator<T>::SimulateCase(int construction, int branch, int 
   return !run.failed;
 }
 
-// The interior zone's condition where the run makes it itself (the list
-// holds none of the room's air at a larger surface resistance): the stage
-// gave the zone's edges the id after the list's last, and the run's list
-// gets that condition there.
+// The zones' conditions the run makes itself (the list holds none of the
+// faces' air at a larger surface resistance): the stage gave the zones'
+// edges the ids after the list's last, the interior's first, and the run's
+// list gets those conditions there. The interior's comes along, on no
+// edge, where only the exterior's is carried after it: the ids have no gap.
 template <typename T>
 void ValidatorGraphSimulator<T>::AddMadeZoneCondition(Run& run) {
   const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
@@ -618,15 +619,26 @@ void ValidatorGraphSimulator<T>::AddMadeZoneCondition(Run& run) {
   if (!stage || !stage->AppliedSides()) return;
   const ci::geometry::ConditionSides& sides = *stage->AppliedSides();
   const parameter_list_t& list = *run.boundaries;
-  const int id = sides.interiorZoneId;
-  if (id != static_cast<int>(list.size()) || sides.interiorZoneFaces.empty()) return;
-  const int faces = sides.interiorZoneFaces.front();
-  if (faces < 0 || faces >= id) return;
-  const bool carried = std::any_of(run.boundaryGraph->arches.begin(), run.boundaryGraph->arches.end(),
-                                   [id](const auto* a) { return a->boundaryID == id; });
-  if (!carried) return;
+  const int size = static_cast<int>(list.size());
+  const auto carried = [&run](int id) {
+    return std::any_of(run.boundaryGraph->arches.begin(), run.boundaryGraph->arches.end(),
+                       [id](const auto* a) { return a->boundaryID == id; });
+  };
+  // The faces' condition of a zone the run made, -1 for none.
+  const auto made_on = [size](const std::vector<int>& faces, int zone, int first) {
+    const int f = faces.empty() ? -1 : faces.front();
+    return zone >= first && zone <= size + 1 && f >= 0 && f < size ? f : -1;
+  };
+  const int inner = made_on(sides.interiorZoneFaces, sides.interiorZoneId, size);
+  const int outer = made_on(sides.exteriorZoneFaces, sides.exteriorZoneId, size);
+  const bool innerCarried = inner >= 0 && carried(sides.interiorZoneId);
+  const bool outerCarried = outer >= 0 && carried(sides.exteriorZoneId);
+  if (!innerCarried && !outerCarried) return;
   run.ownBoundaries = list;
-  run.ownBoundaries.push_back(made_zone_condition(list[static_cast<std::size_t>(faces)], id));
+  if (inner >= 0 && sides.interiorZoneId == size && (innerCarried || sides.exteriorZoneId == size + 1))
+    run.ownBoundaries.push_back(made_zone_condition(list[static_cast<std::size_t>(inner)], size));
+  if (outerCarried && sides.exteriorZoneId == static_cast<int>(run.ownBoundaries.size()))
+    run.ownBoundaries.push_back(made_zone_condition(list[static_cast<std::size_t>(outer)], sides.exteriorZoneId, true));
   run.boundaries = &run.ownBoundaries;
 }
 
@@ -722,15 +734,7 @@ void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
   const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
   run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
-  // A zone the settings keep from being made is said where the stage would
-  // have made one: not on a section without steps or cut ranges.
-  ci::AlgorithmValidatorPtr stage = run.graph->GetBranchOutputHead(run.construction, run.branch, run.boundaryCase);
-  if (!stage || !ci::AlgorithmValidator::GetTypedOutput(stage, "increased_resistance_validator")) stage.reset();
-  const auto zones = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(stage);
-  const ZoneProbe wouldMakeZone = [&zones](const std::vector<int>& faces, bool exterior) {
-    return !zones || zones->WouldMakeZone(faces, exterior);
-  };
-  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings, wouldMakeZone);
+  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
   // Whether a couple was stored or not, the exterior the results name is
   // not checked for mould.
   check_mould_on_label_interior(run.sides, *run.solver);

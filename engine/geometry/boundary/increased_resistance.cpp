@@ -290,6 +290,13 @@ std::set<int> BoundaryIncreasedResistanceValidator::MadeZoneIds() {
   return made;
 }
 
+bool BoundaryIncreasedResistanceValidator::Carries(int id) {
+  auto in = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  const auto source = in ? boost::dynamic_pointer_cast<boundary_graph_t>(in->GetGraph()) : nullptr;
+  return source && id >= 0 &&
+         std::any_of(source->arches.begin(), source->arches.end(), [id](const Arch* a) { return a->boundaryID == id; });
+}
+
 bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   if (!valid || !sidesFinder) return false;
   const ConditionSides now = FindSides();
@@ -302,20 +309,23 @@ bool BoundaryIncreasedResistanceValidator::FollowConditions() {
   if (!appliedSides) {
     // A stage read valid from a file keeps its zones until the conditions
     // change, unless it holds a zone of a condition the conditions as they
-    // stand do not give the zones, or lacks the interior one the search
-    // would make (a file an older run wrote without the zone would
-    // otherwise keep its figures, and say nothing). A drawing that has no
-    // place for a zone runs nothing anew.
+    // stand do not give the zones, or lacks one the search would make (a
+    // file an older run wrote without the zone would otherwise keep its
+    // figures). A drawing that has no place for a zone runs nothing anew.
     appliedSides = now;
     if (!now.zoneFacesGiven) return false;
     std::set<int> made = MadeZoneIds();
-    const bool holds = made.erase(now.interiorZoneId) > 0;
-    made.erase(now.exteriorZoneId);
+    const bool holdsInterior = made.erase(now.interiorZoneId) > 0;
+    // The box's faces the user gave the zone's condition himself keep it.
+    const bool holdsExterior = made.erase(now.exteriorZoneId) > 0 || Carries(now.exteriorZoneId);
     made.erase(unset_boundary_default(now));  // faces left without a condition
     const bool refused = !made.empty();
-    const bool missing = !holds && !now.interiorZoneFaces.empty() && now.interiorZoneId >= 0 &&
-                         WouldMakeZone(now.interiorZoneFaces, false);
-    if (!refused && !missing) return false;
+    const auto missing = [&](bool holds, const std::vector<int>& faces, int zone, bool exterior) {
+      return !holds && !faces.empty() && zone >= 0 && WouldMakeZone(faces, exterior);
+    };
+    if (!refused && !missing(holdsInterior, now.interiorZoneFaces, now.interiorZoneId, false) &&
+        !missing(holdsExterior, now.exteriorZoneFaces, now.exteriorZoneId, true))
+      return false;
   } else if (same(*appliedSides, now)) {
     return false;
   }

@@ -196,6 +196,8 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // The conditions the output carries and the input does not: those of
   // the zones the stage made.
   std::set<int> MadeZoneIds();
+  // Whether the input's edges carry condition `id` (drawn by the user).
+  bool Carries(int id);
   // The sides of the last Validate; none for a stage read from a file.
   std::optional<ConditionSides> appliedSides;
 

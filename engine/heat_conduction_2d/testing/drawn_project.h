@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -369,6 +370,35 @@ inline void draw_frame_section(DrawnProject& p, P offset) {
 }
 // At its place (a drawing function of one argument, as tests pass them).
 inline void draw_frame_section(DrawnProject& p) { draw_frame_section(p, P(0, 0)); }
+
+// A wall 300 mm thick and 300 mm high, the room's face on the right (x =
+// 300 mm) and the outside's on the left, with a rolling-shutter box: a
+// recess 40 mm high and 200 mm deep open to the outside, its top and bottom
+// walls of r.s.b. segment material, so that the cut across its mouth is the
+// box's (kind 8) and its 440 mm of faces get the box's zone. The room's
+// face carries condition `room`, the outside's and the box's `outside`, the
+// cut-off top and bottom `cut`; the conditions are the caller's.
+inline void draw_box_wall(const DrawnProject& p, int room, int outside, int cut) {
+  constexpr double mm = 1e-3;
+  auto at = [](double x, double y) { return P(x * mm, y * mm); };
+  const P outline[] = {at(0, 0), at(300, 0), at(300, 300), at(0, 300), at(0, 140), at(200, 140), at(200, 100),
+                       at(0, 100)};
+  for (std::size_t i = 0; i < std::size(outline); ++i) p.Line(outline[i], outline[(i + 1) % std::size(outline)]);
+  p.Fill(at(250, 50), drawn_material(0.5, L"Masonry"));
+  const auto box = boost::make_shared<Material>(drawn_material(0.5, L"Box wall", kMaterialRollingShutterBoxSegment));
+  auto areas = drawn_graph_of<areas_graph_t>(p.graph->GetBranchHead(0, 0));
+  for (auto* a : areas->arches)
+    if (arch_on_segment(*a, at(0, 100), at(200, 100)) || arch_on_segment(*a, at(0, 140), at(200, 140))) a->material = box;
+  p.graph->GetBranchOutput(0, 0, 0)->Invalidate();
+  p.Boundary(at(300, 0), at(300, 300), room);
+  for (auto [a, b] : {std::pair(at(0, 0), at(0, 100)), std::pair(at(0, 100), at(200, 100)),
+                      std::pair(at(200, 100), at(200, 140)), std::pair(at(200, 140), at(0, 140)),
+                      std::pair(at(0, 140), at(0, 300))})
+    p.Boundary(a, b, outside);
+  p.Boundary(at(0, 0), at(300, 0), cut);
+  p.Boundary(at(0, 300), at(300, 300), cut);
+  p.Validate();
+}
 
 // The published reference points of EN ISO 10211 case 2 (mm, degrees).
 struct Iso10211Point {
