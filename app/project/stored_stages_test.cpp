@@ -198,7 +198,9 @@ std::vector<std::wstring> condition_names(const ProjectData& p) {
 // project lists the user's four conditions and no more, its results are
 // current (the stored stage already holds the box's zone), and a run on it
 // gives the same L2D and says again that the zone was made, adding nothing
-// to the list.
+// to the list. A file whose stage an older run made without the box's zone
+// has it made again when opened: kept, its run gave the box's faces the
+// outside's 0.04 m²K/W and said nothing.
 TEST(StoredStages, BoxZoneTheRunMadeStaysOutOfTheSavedList) {
   TempFolder dir;
   FrameProject f;
@@ -222,15 +224,27 @@ TEST(StoredStages, BoxZoneTheRunMadeStaysOutOfTheSavedList) {
   const double lf2d = ci::parameter_value<double>("lf2d", f.Results());
   const fs::path saved = dir.path() / "box.kdp";
   ASSERT_TRUE(f.project->Save(saved.wstring(), kSaveText));
-  const auto p = opened_file(saved);
-  EXPECT_EQ(condition_names(*p), names) << "the user's list as it was";
-  const auto simulator = p->GetValidatorGraph()->GetSimulatorValidator();
-  EXPECT_FALSE(ci::heat_conduction_2d::results_out_of_date(simulator));
-  simulator->Invalidate();
-  ASSERT_TRUE(simulator->Validate()) << p->GetSimulationContext()->GetOutcome()->GetMessage();
-  EXPECT_NEAR(ci::parameter_value<double>("lf2d", simulator->GetParameterMap()), lf2d, 1e-9 * lf2d);
-  EXPECT_EQ(rule(simulator->GetParameterMap()), made);
-  EXPECT_EQ(condition_names(*p), names) << "a run adds nothing to the list";
+  // The same file as an older run left it: the stage's box faces kept the
+  // outside's condition. Opened, the stage is made again, not kept.
+  const auto stage = ci::heat_conduction_2d::testing::drawn_graph_of<ci::heat_conduction_2d::boundary_graph_t>(
+      f.project->GetValidatorGraph()->GetCaseGraphValidator(0, 0, 0));
+  for (auto* a : stage->arches)
+    if (a->boundaryID == 4) a->boundaryID = 2;
+  const fs::path older = dir.path() / "older run.kdp";
+  ASSERT_TRUE(f.project->Save(older.wstring(), kSaveText | kSaveDropResults));
+  for (const auto& [file, current] : {std::pair(saved, true), std::pair(older, false)}) {
+    SCOPED_TRACE(current ? "as saved" : "as an older run left the box's faces");
+    const auto p = opened_file(file);
+    EXPECT_EQ(condition_names(*p), names) << "the user's list as it was";
+    const auto simulator = p->GetValidatorGraph()->GetSimulatorValidator();
+    if (current) EXPECT_FALSE(ci::heat_conduction_2d::results_out_of_date(simulator));
+    EXPECT_EQ(p->GetValidatorGraph()->FollowConditionsFlow(), !current) << "the stage made again";
+    simulator->Invalidate();
+    ASSERT_TRUE(simulator->Validate()) << p->GetSimulationContext()->GetOutcome()->GetMessage();
+    EXPECT_NEAR(ci::parameter_value<double>("lf2d", simulator->GetParameterMap()), lf2d, 1e-9 * lf2d);
+    EXPECT_EQ(rule(simulator->GetParameterMap()), made);
+    EXPECT_EQ(condition_names(*p), names) << "a run adds nothing to the list";
+  }
 }
 
 }  // namespace
