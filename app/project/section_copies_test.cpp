@@ -240,3 +240,48 @@ TEST(SectionCopies, TouchingCopiesLeaveTheSpaceBetweenThemOpen) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// Guards the cut ends of copies staggered against each other: the joined
+// box's sides lay on the outer copy only, and a cut end set back from them
+// took the room's condition (an L corner with a copy on its exterior face
+// moved 0.1 mm along it gave 3.984 where the aligned copies give 2.306).
+// L corners whose cut ends the automatic condition and the generated
+// strips share, with a copy whose second wall's cut end rests on the first
+// wall's exterior face, moved along that face by 0.1 to 1 mm either way (a
+// drag into contact): each copy's cut ends are closed where they lie, and
+// the figure is the aligned copies' within 0.1 %. Not closer: where the
+// aligned copies put an exterior face on a side of the joined box, the
+// strips there cover it, which the moved copy's face, set back, escapes
+// (up to 0.09 % of L2D).
+TEST(SectionCopies, StaggeredCopiesAreClosedAtTheirOwnCutEnds) {
+  int tried = 0;
+  for (std::uint64_t seed = kFirstCopySeed; seed < kFirstCopySeed + 2 * kSeeds; ++seed) {
+    const GeneratedSection s = generate_section(seed);
+    if (s.kind != SectionKind::kLJunction || !s.openCutEnd) continue;
+    const std::string quality = section_quality(s);
+    const int height = s.layers[0].mm + s.layers[1].mm + s.OtherReachMm();
+    SeededNumbers r(seed ^ 0x57A66E2EDull);
+    const double along = (r.Chance(0.5) ? 1 : -1) * r.Between(1, 10) / 10.0;
+    auto copy_at = [&](double x) {
+      const P o = s.At(0, 0), to = s.At(x, -height);
+      return moved(std::round((to.x - o.x) * 1e5) * 1e-5, std::round((to.y - o.y) * 1e5) * 1e-5);
+    };
+    std::ostringstream what;
+    what << "a copy on the exterior face, moved along it by " << along << " mm";
+    SCOPED_TRACE(describe(s, what.str()));
+    ++tried;
+    const Merged aligned = merge_copy(s, {copy_at(0)}, quality);
+    const Merged staggered = merge_copy(s, {copy_at(along)}, quality);
+    ASSERT_TRUE(aligned.merged && staggered.merged) << aligned.why << staggered.why;
+    ASSERT_TRUE(aligned.both.succeeded && staggered.both.succeeded) << aligned.both.reason << staggered.both.reason;
+    const double want = aligned.both.l2d;
+    EXPECT_NEAR(staggered.both.l2d, want, 1e-3 * want) << (staggered.both.l2d / want - 1) * 100 << " %";
+  }
+  EXPECT_GT(tried, 5);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

@@ -132,6 +132,13 @@ bool framed(const DrawingSections::Section& s) {
   return s.closes && std::max(s.mx.x - s.mn.x, s.mx.y - s.mn.y) > kJoinDistance;
 }
 
+// How far a line may lie off a side of the box and still lie on it: a
+// rectangle drawn on the side is joined with it by the planar graph stage
+// (kJoiningLength). One further off would be left a sliver of air from
+// the rectangle, open to the room's condition; it is a cut end set back
+// from the side (set_back_cut_ends), closed where it lies.
+constexpr double kOnSide = kJoiningLength;
+
 // A point in the coordinates of a pair of cut ends: x along them, y across
 // (left and right are swapped into below and above); the map is its own
 // inverse.
@@ -166,7 +173,7 @@ std::vector<CutEnd> cut_ends_of(std::size_t section, const std::vector<std::size
     const P a = across_ends(at(lines[j].first), leftRight), b = across_ends(at(lines[j].second), leftRight);
     const double side[2] = {mn.y, mx.y};
     for (int k = 0; k < 2; ++k)
-      if (std::abs(a.y - side[k]) <= kJoinDistance && std::abs(b.y - side[k]) <= kJoinDistance)
+      if (std::abs(a.y - side[k]) <= kOnSide && std::abs(b.y - side[k]) <= kOnSide)
         stretches[k].emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
   }
   std::vector<CutEnd> ends;
@@ -265,6 +272,99 @@ bool clip_to_span(P a, P b, double along0, double along1, double& lo, double& hi
   return true;
 }
 
+// A stretch of a section's outline lying across the flow inside its box,
+// facing out along the strip axis: a candidate for a cut end set back
+// from the box's side (a copy touching the section and staggered against
+// it). `path` runs along the outline; `before` and `after` are the outline
+// edges on either side of it.
+struct SetBackStretch {
+  CutEnd end;
+  std::vector<P> path;
+  std::vector<P> before, after;
+};
+
+// The outline's stretches (the outline clockwise, the outside on its left)
+// that lie on a line across the flow and face out along the strip axis
+// (as a side of the box would: up the left side, down the right, towards
+// -x along the lower side, towards +x along the upper), away from the box
+// `mn`-`mx`'s sides (whose cut ends cut_ends_of finds); only those at both
+// of whose ends the outline turns inwards.
+std::vector<SetBackStretch> set_back_stretches(std::size_t section, const std::vector<P>& outline, const P& mn,
+                                               const P& mx, bool leftRight) {
+  std::vector<SetBackStretch> found;
+  const std::size_t m = outline.size();
+  if (m < 3) return found;
+  const P low = across_ends(mn, leftRight), high = across_ends(mx, leftRight);
+  // Per edge: 0 or 1 for the low or high side it faces like, -1 for none.
+  auto facing = [&](std::size_t i) {
+    const P a = across_ends(outline[i], leftRight), b = across_ends(outline[(i + 1) % m], leftRight);
+    if (std::abs(b.y - a.y) > kJoinDistance || std::abs(b.x - a.x) <= kJoinDistance) return -1;
+    // Swapping the axes mirrors the walk: left of the edge is outside.
+    const bool towardsPlusX = b.x > a.x;
+    return (towardsPlusX != leftRight) ? 1 : 0;
+  };
+  // Start on an edge that begins a stretch, so that none is cut in two.
+  std::size_t start = m;
+  for (std::size_t i = 0; i < m && start == m; ++i) {
+    const std::size_t prev = (i + m - 1) % m;
+    const int f = facing(i);
+    if (f < 0) continue;
+    const double y = across_ends(outline[i], leftRight).y;
+    if (facing(prev) != f || std::abs(across_ends(outline[prev], leftRight).y - y) > kJoinDistance) start = i;
+  }
+  if (start == m) return found;
+  for (std::size_t step = 0; step < m;) {
+    const std::size_t i = (start + step) % m;
+    const int f = facing(i);
+    if (f < 0) {
+      ++step;
+      continue;
+    }
+    const double y = across_ends(outline[i], leftRight).y;
+    SetBackStretch s;
+    s.path.push_back(outline[i]);
+    std::size_t n = 0;
+    while (step + n < m) {
+      const std::size_t j = (start + step + n) % m;
+      if (facing(j) != f || std::abs(across_ends(outline[j], leftRight).y - y) > kJoinDistance ||
+          std::abs(across_ends(outline[(j + 1) % m], leftRight).y - y) > kJoinDistance)
+        break;
+      s.path.push_back(outline[(j + 1) % m]);
+      ++n;
+    }
+    const std::size_t first = i, last = (start + step + n - 1) % m;
+    step += n;
+    const double side = f == 1 ? high.y : low.y;
+    if (std::abs(y - side) <= kOnSide) continue;
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    for (const P& q : s.path) {
+      lo = std::min(lo, across_ends(q, leftRight).x);
+      hi = std::max(hi, across_ends(q, leftRight).x);
+    }
+    if (hi - lo <= kJoinDistance) continue;
+    s.end.section = section;
+    s.end.leftRight = leftRight;
+    s.end.high = f == 1;
+    s.end.lo = lo;
+    s.end.hi = hi;
+    s.end.across = y;
+    s.before = {outline[(first + m - 1) % m], outline[first]};
+    s.after = {outline[(last + 1) % m], outline[(last + 2) % m]};
+    // Where the outline turns outwards at an end, a face of the section
+    // runs on from there alongside whatever closed the stretch, and would
+    // lose its condition to it: the floor of a recess or of the space
+    // between two parts touching at a nose, the sliver of a cut end that a
+    // copy staggered against it leaves uncovered.
+    auto outwards = [&](const P& from, const P& to) {
+      const double d = across_ends(to, leftRight).y - across_ends(from, leftRight).y;
+      return f == 1 ? d > kJoinDistance : d < -kJoinDistance;
+    };
+    if (outwards(s.before[1], s.before[0]) || outwards(s.after[0], s.after[1])) continue;
+    found.push_back(std::move(s));
+  }
+  return found;
+}
+
 // The inner side of a rectangle (in the plan's coordinates): a segment
 // lo-hi along one axis, the rectangle growing from it along the other,
 // `outwards` (+1 or -1).
@@ -304,6 +404,69 @@ std::vector<char> line_ends(std::size_t count, const Lines& lines) {
   for (const auto& [a, b] : lines)
     if (a < count && b < count) end[a] = end[b] = 1;
   return end;
+}
+
+// The cut ends of each closing section set back from its box's sides:
+// where a copy touches the section staggered against it (a user drags it
+// into contact, never to the nanometre), the joined box's side lies on the
+// outer copy and the other copy's cut end lies inside, left to the
+// automatic condition. Such a stretch of the outline across the flow
+// (set_back_stretches, the outline turning inwards at both its ends) is a
+// cut end where it runs from a face the user gave a condition to another,
+// carries none itself, and faces no line of its own section beyond it,
+// within its span or alongside: a face of the interior or the exterior
+// carries its condition, a joint between the copies lies inside the
+// outline, and a recess, or the space between two parts, faces the
+// section itself. Without the conditions there are none: the user's faces
+// alone tell a cut end from a face left unassigned.
+std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
+                                                   const std::vector<std::size_t>& closing,
+                                                   const std::vector<StripSides>& sides, const std::vector<P>& points,
+                                                   const Lines& lines, const BoxIndex<std::size_t>& index,
+                                                   const ConditionsAlong& conditionsAlong) {
+  std::vector<std::vector<CutEnd>> out(closing.size());
+  if (!conditionsAlong) return out;
+  std::vector<SetBackStretch> candidates;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& s = found.sections[closing[c]];
+    for (SetBackStretch& st : set_back_stretches(c, s.outline, s.mn, s.mx, sides[c] == StripSides::kLeftRight))
+      candidates.push_back(std::move(st));
+  }
+  if (candidates.empty()) return out;
+  std::vector<std::vector<P>> paths;
+  for (const SetBackStretch& st : candidates) {
+    paths.push_back(st.path);
+    paths.push_back(st.before);
+    paths.push_back(st.after);
+  }
+  const std::vector<bool> carried = conditionsAlong(paths);
+  if (carried.size() != paths.size()) return out;
+  std::vector<std::size_t> near;
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (carried[3 * k] || !carried[3 * k + 1] || !carried[3 * k + 2]) continue;
+    const CutEnd& e = candidates[k].end;
+    const std::size_t own = closing[e.section];
+    const auto& s = found.sections[own];
+    // Within the span and alongside it, out to the section's box.
+    const double lo = e.lo - kJoinDistance, hi = e.hi + kJoinDistance;
+    const P boxLow = across_ends(s.mn, e.leftRight), boxHigh = across_ends(s.mx, e.leftRight);
+    const P w0 = across_ends(P(lo, e.high ? e.across : boxLow.y), e.leftRight);
+    const P w1 = across_ends(P(hi, e.high ? boxHigh.y : e.across), e.leftRight);
+    near.clear();
+    index.ForEachMeeting(P(std::min(w0.x, w1.x), std::min(w0.y, w1.y)), P(std::max(w0.x, w1.x), std::max(w0.y, w1.y)),
+                         [&](std::size_t id) { near.push_back(id); });
+    bool faced = false;
+    for (std::size_t id : near) {
+      if (faced || id >= lines.size() || found.sectionOfLine[id] != own) continue;
+      double from = 0, to = 0;
+      if (!clip_to_span(across_ends(points[lines[id].first], e.leftRight),
+                        across_ends(points[lines[id].second], e.leftRight), lo, hi, from, to))
+        continue;
+      faced = e.high ? to > e.across + kJoinDistance : from < e.across - kJoinDistance;
+    }
+    if (!faced) out[e.section].push_back(e);
+  }
+  return out;
 }
 
 }  // namespace
@@ -374,25 +537,6 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   // A pocket is closed (its undrawn space taken for a cavity) unless a face
   // round it carries a condition: the user left that space open.
   const std::vector<bool> open = conditionsAlong && !paths.empty() ? conditionsAlong(paths) : std::vector<bool>();
-  std::vector<CutEnd> ends;
-  std::vector<std::size_t> firstEnd;
-  std::size_t path = 0;
-  for (std::size_t c = 0; c < closing.size(); ++c) {
-    const auto& s = found.sections[closing[c]];
-    std::vector<std::pair<double, double>> closed[2];
-    for (const Pocket& pocket : pockets[c]) {
-      if (path < open.size() && open[path++]) continue;
-      closed[pocket.high].emplace_back(pocket.lo, pocket.hi);
-      Box b;
-      for (const P& q : pocket.path) b.Add(q);
-      plan.pockets.emplace_back(b.mn, b.mx);
-    }
-    firstEnd.push_back(ends.size());
-    const auto at = [&points](std::size_t i) { return points[i]; };
-    for (CutEnd& e : cut_ends_of(c, s.lines, at, lines, s.mn, s.mx, ownSides[c] == StripSides::kLeftRight, closed))
-      ends.push_back(e);
-  }
-  firstEnd.push_back(ends.size());
   // What keeps a rectangle away: the lines and loose points of the other
   // sections beyond its cut end within its span, found on a grid; only
   // what lies within three thicknesses can thin it.
@@ -408,6 +552,29 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   for (std::size_t i = 0; i < points.size(); ++i)
     if (!onLine[i] && found.sectionOfPoint[i] != DrawingSections::kNone)
       obstacles.Insert(points[i], points[i], lines.size() + i);
+  const std::vector<std::vector<CutEnd>> setBack =
+      set_back_cut_ends(found, closing, ownSides, points, lines, obstacles, conditionsAlong);
+  std::vector<CutEnd> ends;
+  std::vector<std::size_t> firstEnd;
+  std::size_t path = 0;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& s = found.sections[closing[c]];
+    std::vector<std::pair<double, double>> closed[2];
+    for (const Pocket& pocket : pockets[c]) {
+      if (path < open.size() && open[path++]) continue;
+      closed[pocket.high].emplace_back(pocket.lo, pocket.hi);
+      Box b;
+      for (const P& q : pocket.path) b.Add(q);
+      plan.pockets.emplace_back(b.mn, b.mx);
+    }
+    firstEnd.push_back(ends.size());
+    const auto at = [&points](std::size_t i) { return points[i]; };
+    std::vector<CutEnd> own = cut_ends_of(c, s.lines, at, lines, s.mn, s.mx, ownSides[c] == StripSides::kLeftRight, closed);
+    own.insert(own.end(), setBack[c].begin(), setBack[c].end());
+    std::stable_sort(own.begin(), own.end(), [](const CutEnd& a, const CutEnd& b) { return !a.high && b.high; });
+    ends.insert(ends.end(), own.begin(), own.end());
+  }
+  firstEnd.push_back(ends.size());
   double gap = DBL_MAX;
   const CutEnd* nearestEnd = nullptr;
   std::vector<std::size_t> near;

@@ -212,12 +212,18 @@ using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::v
 // rectangle spans the pocket's mouth and the space is taken for a cavity
 // (`pockets`), unless a face round it carries a condition
 // (`conditionsAlong`): the user left it open (the air between two copies
-// touching at a nose, each with its own conditions). Each rectangle is
-// `thickness` thick, thinner where another section lies beyond its cut end
-// within its span: a third of the gap, so that facing rectangles leave a
-// third between them. A cut end that another section crosses or touches,
-// or a gap that leaves rectangles thinner than a millimetre, refuses them
-// all.
+// touching at a nose, each with its own conditions). A copy touching the
+// section staggered against it puts the box's side on the outer copy: a
+// stretch of the outline across the flow set back from the side, turning
+// inwards at both its ends, is a cut end too where it runs from a face that
+// carries a condition to another (`conditionsAlong`), carries none itself
+// and faces nothing of its section beyond it (never a face, a joint, a
+// recess or the space between two parts; none before the conditions are
+// known). Each rectangle is `thickness` thick, thinner where another
+// section lies beyond its cut end within its span: a third of the gap, so
+// that facing rectangles leave a third between them. A cut end that
+// another section crosses or touches, or a gap that leaves rectangles
+// thinner than a millimetre, refuses them all.
 // Sections are closed apart only where each stands on its own
 // (`standsAlone`; without it, every one does): where one carries a single
 // side's condition or none (a leaf of a cavity wall drawn apart from the

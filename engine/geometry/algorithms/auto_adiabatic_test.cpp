@@ -436,8 +436,10 @@ TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
   // in the drawing's coordinates.
   Stage s(true, 2);
   std::vector<std::vector<P>> asked;
+  // Its first question is the pockets'; the cut ends set back from the
+  // box's sides are asked about after.
   s.stage->SetConditionsFinder([&](const std::vector<std::vector<P>>& paths) {
-    asked = paths;
+    if (asked.empty()) asked = paths;
     return std::vector<bool>(paths.size(), true);
   });
   for (double x : {0.0, 0.38}) {
@@ -449,6 +451,128 @@ TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
   ASSERT_EQ(asked.size(), 2u);
   for (const auto& path : asked)
     for (const P& q : path) EXPECT_TRUE(q.x >= 0.3 - 1e-12 && q.x <= 0.38 + 1e-12) << q.x << ", " << q.y;
+}
+
+// Guards the cut ends of copies touching staggered: the box's side of the
+// joined copies lies on the outer one, and a cut end set back from it got
+// no rectangle (the room's condition took it). A stretch of the outline
+// across the flow inside the box, the outline turning inwards at both its
+// ends, is closed where it runs from a face the user gave a condition to
+// another and carries none itself; never a face that carries one, the
+// floor of a recess or of the space between two parts touching at a nose,
+// the sliver of a cut end a staggered copy leaves (its rectangle would run
+// along the copy's face), nor anything before the user's faces are known.
+TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
+  using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+  using Segment = std::pair<P, P>;
+  struct Drawing {
+    std::vector<P> points;
+    Lines lines;
+    void Polygon(std::initializer_list<P> corners) {
+      const std::size_t first = points.size();
+      points.insert(points.end(), corners);
+      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
+    }
+  };
+  // An L corner, its legs 0.3 thick, the heat crossing it from the inner
+  // faces to the outer (x = 0 and y = 1); a copy set on its outer face y = 1
+  // and moved along it by 0.05, so that the first's cut end at x = 1 lies
+  // 0.05 in from the joined box's side. The faces split where the drawing's
+  // nodes split them.
+  Drawing corners;
+  for (const P o : {P(0, 0), P(0.05, 1)})
+    corners.Polygon({o + P(0, 0), o + P(0.3, 0), o + P(0.3, 0.7), o + P(1, 0.7), o + P(1, 1), o + P(0, 1)});
+  std::vector<Segment> cornersFaces = {{P(0, 0), P(0, 1)},         {P(0.3, 0), P(0.3, 0.7)},  {P(0.3, 0.7), P(1, 0.7)},
+                                       {P(0, 1), P(0.05, 1)},      {P(0.35, 1), P(1, 1)},     {P(0.05, 1), P(0.05, 2)},
+                                       {P(0.35, 1), P(0.35, 1.7)}, {P(0.35, 1.7), P(1.05, 1.7)}, {P(0.05, 2), P(1.05, 2)}};
+  std::vector<Segment> cornersAll = cornersFaces;
+  cornersAll.emplace_back(P(1, 0.7), P(1, 1));
+  cornersAll.emplace_back(P(1.05, 1.7), P(1.05, 2));
+  // Walls 0.3 deep and 1 high, the heat crossing along x; the upper one
+  // moved along the joint by 0.05. Their faces at x carry conditions.
+  Drawing stacked;
+  stacked.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1)});
+  stacked.Polygon({P(0.05, 1), P(0.35, 1), P(0.35, 2), P(0.05, 2)});
+  const std::vector<Segment> stackedFaces = {{P(0, 0), P(0, 1)}, {P(0.3, 0), P(0.3, 1)}, {P(0.05, 1), P(0.05, 2)},
+                                             {P(0.35, 1), P(0.35, 2)}};
+  // A wall with a recess 0.05 deep in its interior face, every face but the
+  // recess's and the cut ends' carrying a condition.
+  Drawing recess;
+  recess.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1), P(0, 0.6), P(0.05, 0.6), P(0.05, 0.4), P(0, 0.4)});
+  const std::vector<Segment> recessFaces = {{P(0, 0), P(0, 0.4)}, {P(0, 0.6), P(0, 1)}, {P(0.3, 0), P(0.3, 1)}};
+  // Two walls touching at a nose, the nose's faces left without conditions.
+  Drawing noses;
+  for (double x : {0.0, 0.38}) noses.Polygon({P(x, 0), P(x + 0.3, 0), P(x + 0.3, 1), P(x, 1)});
+  noses.Polygon({P(0.3, 0.9), P(0.38, 0.9), P(0.38, 0.95), P(0.3, 0.95)});
+  const std::vector<Segment> nosesFaces = {{P(0, 0), P(0, 1)},         {P(0.3, 0), P(0.3, 0.9)},
+                                           {P(0.3, 0.95), P(0.3, 1)},   {P(0.38, 0), P(0.38, 0.9)},
+                                           {P(0.38, 0.95), P(0.38, 1)}, {P(0.68, 0), P(0.68, 1)}};
+  // The faces the user assigned: a path carries a condition where one of
+  // them lies along it.
+  auto along = [](const std::vector<Segment>& faces) {
+    return [faces](const std::vector<std::vector<P>>& paths) {
+      std::vector<bool> carried;
+      for (const auto& path : paths) {
+        auto on = [&](const P& q) {
+          for (std::size_t k = 0; k + 1 < path.size(); ++k)
+            if (ci::geometry::point_segment_distance(q, path[k], path[k + 1]) < 1e-9) return true;
+          return false;
+        };
+        bool any = false;
+        for (const auto& [a, b] : faces) any = any || (on(a) && on(b) && on((a + b) * 0.5));
+        carried.push_back(any);
+      }
+      return carried;
+    };
+  };
+  struct Strip {
+    P from, to;  // either way round
+    int side;
+  };
+  using ci::geometry::kStripAbove;
+  using ci::geometry::kStripBelow;
+  using ci::geometry::kStripLeft;
+  using ci::geometry::kStripRight;
+  const std::vector<Strip> cornersBox = {{P(0, 0), P(0, 1), kStripLeft}, {P(1.05, 1.7), P(1.05, 2), kStripRight}};
+  const std::vector<Strip> stackedBox = {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0.05, 2), P(0.35, 2), kStripAbove}};
+  const struct {
+    const char* what;
+    const Drawing& drawing;
+    StripSides sides;
+    ci::geometry::ConditionsAlong conditions;
+    std::vector<Strip> strips;
+  } cases[] = {
+      {"an L corner with a copy on its outer face, moved along it", corners, StripSides::kLeftRight,
+       along(cornersFaces), {cornersBox[0], cornersBox[1], {P(1, 0.7), P(1, 1), kStripRight}}},
+      {"the same before the user's faces are known", corners, StripSides::kLeftRight, {}, cornersBox},
+      {"the same, the cut ends carrying conditions", corners, StripSides::kLeftRight, along(cornersAll), cornersBox},
+      {"staggered walls: the slivers of their cut ends", stacked, StripSides::kBelowAbove, along(stackedFaces),
+       stackedBox},
+      {"a recess in a face", recess, StripSides::kBelowAbove, along(recessFaces),
+       {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0, 1), P(0.3, 1), kStripAbove}}},
+      {"walls touching at a nose", noses, StripSides::kBelowAbove, along(nosesFaces),
+       {{P(0, 0), P(0.3, 0), kStripBelow},
+        {P(0.38, 0), P(0.68, 0), kStripBelow},
+        {P(0, 1), P(0.3, 1), kStripAbove},
+        {P(0.38, 1), P(0.68, 1), kStripAbove}}},
+  };
+  auto same = [](const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-12; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plan =
+        ci::geometry::plan_section_strips(c.drawing.points, c.drawing.lines, c.sides, 0.05, {}, {}, c.conditions);
+    EXPECT_EQ(plan.refusal, "");
+    ASSERT_EQ(plan.strips.size(), c.strips.size());
+    for (std::size_t i = 0; i < plan.strips.size(); ++i) {
+      const auto& got = plan.strips[i];
+      const Strip& want = c.strips[i];
+      EXPECT_TRUE((same(got.from, want.from) && same(got.to, want.to)) ||
+                  (same(got.from, want.to) && same(got.to, want.from)))
+          << i << ": (" << got.from.x << ", " << got.from.y << ") - (" << got.to.x << ", " << got.to.y << ")";
+      EXPECT_EQ(got.side, want.side) << i;
+    }
+    EXPECT_NEAR(plan.thickness, 0.05, 1e-12);
+  }
 }
 
 // The refusal names the cut end it could not close, a-b (either way
