@@ -88,8 +88,10 @@ std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::ws
     name.erase(dot);
   }
   if (name.empty()) name = L"project";
+  // The words in the user's language: the copy is a file he finds in his folder.
+  const std::wstring words = ci::translate("unsaved changes");
   for (int n = 1;; ++n) {
-    const std::wstring suffix = n == 1 ? L" (unsaved changes)." : L" (unsaved changes " + std::to_wstring(n) + L").";
+    const std::wstring suffix = L" (" + words + (n == 1 ? std::wstring() : L" " + std::to_wstring(n)) + L").";
     const std::wstring path = folder + name + suffix + extension;
     if (!taken || !taken(path)) return path;
   }

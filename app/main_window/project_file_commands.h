@@ -52,7 +52,8 @@ std::wstring file_dialog_start_folder(const std::wstring& lastUsed, const std::w
 // Where a command-line batch run keeps the changes of a project it did not
 // save, instead of asking: beside the project's file, or for a project
 // without one beside the script, "<name> (unsaved changes).<ext>" (the
-// project's extension when it is ".kdn" or ".kdp", else "kdn"), then "... (unsaved changes 2)" and on
+// words in the user's language; the project's extension when it is ".kdn"
+// or ".kdp", else "kdn"), then "... (unsaved changes 2)" and on
 // while `taken` says a name is in use. Never the project's own file. With
 // `folder` given, the same name in that folder instead.
 std::wstring unsaved_changes_path(const std::wstring& projectFile, const std::wstring& scriptFile,

@@ -172,7 +172,8 @@ TEST_F(MessageCatalogs, ItalianNamesTheOverlapOfAreas) {
 }
 
 // A save the disk refuses says so in Italian too, the engine's reasons and
-// the project's, with the place the changes are kept in filled in.
+// the project's, with the place the changes are kept in filled in and
+// that place's name.
 TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
   EXPECT_EQ(ci::write_failure_reason(std::make_error_code(std::errc::no_space_on_device)),
@@ -186,6 +187,10 @@ TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   EXPECT_EQ(Ombrelquasite::unsaved_changes_place_text(L"/home/u/muro (unsaved changes).kdn"),
             L"Le sue modifiche sono conservate in \"/home/u/muro (unsaved changes).kdn\" finch\u00E9 non viene "
             L"salvato.");
+  // The kept copy's own name is in the user's language as well.
+  const auto taken = [](const std::wstring& p) { return p == L"/home/u/muro (modifiche non salvate).kdn"; };
+  EXPECT_EQ(Ombrelquasite::unsaved_changes_path(L"/home/u/muro.kdn", L"", taken),
+            L"/home/u/muro (modifiche non salvate 2).kdn");
 }
 
 // The undrawn space a run takes for a cavity is named in Italian too, its
