@@ -2,7 +2,8 @@
 // anything (points brought within the welding length, sections spread too
 // far apart, separate sections nearer each other than the strips'
 // clearance), on three large drawings: the grid of n x n cells drawn in
-// short pieces beside the other grid benchmarks (n = 100: some 100k lines),
+// short pieces beside the other grid benchmarks (n = 32, 55, 100: some 10k,
+// 30k and 100k lines),
 // n separate strokes (each a section of its own), and two combs of n lines
 // each whose teeth interleave 5 mm apart (each within the other's box).
 // Timed per run: the refusal check of a turn by 30 degrees and of a move,
@@ -150,6 +151,12 @@ void DrawingChecks(benchmark::State& state) {
 // each; changes: 0 a turn by 30 degrees, 1 a move, 2 a merge of a copy.
 BENCHMARK(DrawingChecks)
     ->ArgNames({"drawing", "n", "change"})
+    ->Args({kGrid, 32, kTurn})
+    ->Args({kGrid, 32, kMove})
+    ->Args({kGrid, 32, kMerge})
+    ->Args({kGrid, 55, kTurn})
+    ->Args({kGrid, 55, kMove})
+    ->Args({kGrid, 55, kMerge})
     ->Args({kGrid, 100, kTurn})
     ->Args({kGrid, 100, kMove})
     ->Args({kGrid, 100, kMerge})

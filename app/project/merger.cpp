@@ -125,8 +125,11 @@ void drop_generated_strips(const ProjectData& project, int construction) {
 // Why the merge is refused for the sections it would bring within the
 // clearance of each other (the other drawing as it will lie); empty where
 // it brings none there, or the open drawing has such a gap already (the
-// run names it).
-std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& source, int sc) {
+// run names it). The merged drawing's sections are taken from `grouped`
+// where it holds the very same points and lines (no elements on either
+// side, the source moved as judged).
+std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& source, int sc,
+                        const ci::geometry::GroupedDrawing& grouped) {
   std::vector<point> points, more;
   std::vector<std::pair<std::size_t, std::size_t>> lines, moreLines;
   if (const auto own = graph_of<lines_graph_t>(target.GetValidatorGraph()->GetConstructionLinesValidator(tc)))
@@ -139,7 +142,9 @@ std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& so
   merged.insert(merged.end(), more.begin(), more.end());
   for (const auto& [a, b] : moreLines) mergedLines.emplace_back(a + points.size(), b + points.size());
   // The open drawing's own gap is asked only where the merged one has one.
-  const auto gap = ci::geometry::nearest_section_gap(merged, mergedLines);
+  const auto gap = grouped.Holds(merged, mergedLines)
+                       ? ci::geometry::nearest_section_gap(merged, mergedLines, grouped.found)
+                       : ci::geometry::nearest_section_gap(merged, mergedLines);
   return gap && !ci::geometry::nearest_section_gap(points, lines) ? ci::geometry::section_gap_text(*gap, true)
                                                                  : std::string();
 }
@@ -488,17 +493,18 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
                                            std::make_pair(2.0, 2.0));
   source->Reset(true);
   const bool loaded = loader && loader(path, source);
+  ci::geometry::GroupedDrawing grouped;
   if (loaded) {
     // Before the transformation: the stage's seeds lie where the file put them.
     drop_generated_strips(*source, sc);
     // Judged on the private copy as it will be moved, and beside the
     // target's drawing as it lies, before the target changes.
-    refusal = ci::merge_refusal(this->target, tc, source, sc, transformation, selection);
+    refusal = ci::merge_refusal(this->target, tc, source, sc, transformation, selection, &grouped);
   }
   if (loaded && refusal.empty()) {
     ci::transformation_descriptor(source, sc, transformation, selection);
     refusal = overlap_refusal(*this->target, tc, tb, *source, sc, sb);
-    if (refusal.empty()) refusal = gap_refusal(*this->target, tc, *source, sc);
+    if (refusal.empty()) refusal = gap_refusal(*this->target, tc, *source, sc, grouped);
   }
   if (loaded && refusal.empty()) {
     // Judged before the lines go in: a construction without lines is empty.

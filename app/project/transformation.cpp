@@ -310,7 +310,8 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
 
 std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& target, int targetConstruction,
                           const boost::shared_ptr<Ombrelquasite::ProjectData>& source, int sourceConstruction,
-                          const ParameterMap& transformation, const std::vector<point>& selection) {
+                          const ParameterMap& transformation, const std::vector<point>& selection,
+                          ci::geometry::GroupedDrawing* grouped) {
   const MovedOutline m = moved_outline(source, sourceConstruction, transformation, selection);
   if (!m.why.empty() || m.moved.empty()) return m.why;
   if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
@@ -319,7 +320,13 @@ std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& t
   const std::size_t offset = merged.points.size();
   merged.points.insert(merged.points.end(), m.moved.begin(), m.moved.end());
   for (const auto& [a, b] : m.drawn.lines) merged.lines.emplace_back(a + offset, b + offset);
-  return spread_refusal(merged.points, merged.lines);
+  if (!grouped) return spread_refusal(merged.points, merged.lines);
+  grouped->found = ci::geometry::find_drawing_sections(merged.points, merged.lines);
+  grouped->points = std::move(merged.points);
+  grouped->lines = std::move(merged.lines);
+  grouped->grouped = true;
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(grouped->found);
+  return spread.TooWide() ? ci::geometry::drawing_spread_text(spread, true) : std::string();
 }
 
 void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,

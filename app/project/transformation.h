@@ -15,6 +15,7 @@
 #include "app/project/box_dimension.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 
 namespace Ombrelquasite {
@@ -92,9 +93,14 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
 // construction as it lies: what transformation_refusal refuses, or the
 // merged drawing's sections would lie farther apart than each can be
 // meshed as alone. Empty when it can be merged. Translated, UTF-8.
+// `grouped`, where given, receives the merged drawing's points and lines
+// and the sections found in them for the spread, so that a later check of
+// the very same points and lines (the gap, once the source is moved) need
+// not find them again; left empty where the merge is refused before.
 std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& target, int targetConstruction,
                           const boost::shared_ptr<Ombrelquasite::ProjectData>& source, int sourceConstruction,
                           const ci::ParameterMap& transformation,
-                          const std::vector<ci::math::vec2<double>>& selection);
+                          const std::vector<ci::math::vec2<double>>& selection,
+                          ci::geometry::GroupedDrawing* grouped = nullptr);
 
 }  // namespace ci

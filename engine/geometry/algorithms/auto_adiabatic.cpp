@@ -706,14 +706,15 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
     b.Add(points[lines[j].second]);
     return b;
   };
-  BoxIndex<std::size_t> index(kStripClearance);
+  PackedBoxIndex<std::size_t> index(kStripClearance);
   std::vector<int> levelOf(lines.size(), 0);
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const std::size_t s = found.sectionOfLine[j];
     if (s == DrawingSections::kNone || !counts[s]) continue;
-    index.Insert(box_of(j).mn, box_of(j).mx, j);
+    index.Add(box_of(j).mn, box_of(j).mx, j);
     levelOf[j] = index.LevelOf(box_of(j).mn, box_of(j).mx);
   }
+  index.Pack();
   const P reach(kStripClearance, kStripClearance);
   std::optional<SectionGap> nearest;
   std::vector<std::size_t> near;

@@ -87,6 +87,8 @@ class BoxIndex {
   std::size_t size() const { return count_; }
 
  private:
+  template <typename>
+  friend class PackedBoxIndex;
   static constexpr int kMaxLevel = 1100;  // enough to double from any unit past the largest double
 
   struct Entry {
@@ -131,6 +133,147 @@ class BoxIndex {
   }
 
   double unit_;
+  std::vector<Level> levels_;
+  std::size_t count_ = 0;
+};
+
+// The same index for boxes that are all given before the first query (a
+// stage's scratch index over a drawing's lines): Add every box, Pack once,
+// then ask as of a BoxIndex, with the same answers. The boxes lie in one
+// array per level sorted by cell, found through an open-addressed table of
+// the occupied cells, without a node and a vector for every cell, which
+// cost a large drawing's checks most of their time.
+template <typename T>
+class PackedBoxIndex {
+ public:
+  using point = ci::math::vec2<double>;
+
+  explicit PackedBoxIndex(double unit = 1.0) : levelsOf_(unit) {}
+
+  // As BoxIndex::Insert, before Pack; false (nothing stored) for a box
+  // with a coordinate that is not finite or whose min lies above its max.
+  bool Add(const point& mn, const point& mx, const T& value) {
+    if (!(std::isfinite(mn.x) && std::isfinite(mn.y) && std::isfinite(mx.x) && std::isfinite(mx.y))) return false;
+    if (mn.x > mx.x || mn.y > mx.y) return false;
+    const int level = LevelOf(mn, mx);
+    if (levels_.size() <= static_cast<std::size_t>(level)) levels_.resize(level + 1);
+    double cell = levelsOf_.unit_;
+    for (int k = 0; k < level; ++k) cell *= 2;
+    levels_[level].cell = cell;
+    const std::int64_t x0 = Cell(mn.x, cell), x1 = Cell(mx.x, cell), y0 = Cell(mn.y, cell), y1 = Cell(mx.y, cell);
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x) levels_[level].slots.push_back({Key(x, y), {mn, mx, value}});
+    ++count_;
+    return true;
+  }
+
+  // Sorts the boxes by cell and tables the cells; queries need it first.
+  void Pack() {
+    for (Level& l : levels_) {
+      std::stable_sort(l.slots.begin(), l.slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
+      std::size_t cells = 0;
+      for (std::size_t k = 0; k < l.slots.size(); ++k) cells += k == 0 || l.slots[k].key != l.slots[k - 1].key;
+      l.cells = cells;
+      std::size_t size = 2;
+      while (size < 2 * cells) size *= 2;
+      l.table.assign(cells ? size : 0, Run{});
+      l.shift = 64;
+      for (std::size_t s = size; s > 1; s /= 2) --l.shift;
+      for (std::size_t k = 0; k < l.slots.size();) {
+        std::size_t end = k + 1;
+        while (end < l.slots.size() && l.slots[end].key == l.slots[k].key) ++end;
+        std::size_t at = l.Home(l.slots[k].key);
+        while (l.table[at].end != 0) at = (at + 1) & (l.table.size() - 1);
+        l.table[at] = {l.slots[k].key, k, end};
+        k = end;
+      }
+    }
+  }
+
+  template <typename F>
+  void ForEachHolding(const point& p, F&& visit) const {
+    ForEachMeeting(p, p, visit);
+  }
+  template <typename F>
+  void ForEachMeeting(const point& mn, const point& mx, F&& visit) const {
+    for (const Level& l : levels_) VisitLevel(l, mn, mx, visit);
+  }
+  // As BoxIndex::ForEachMeetingNotFiner.
+  template <typename F>
+  void ForEachMeetingNotFiner(const point& mn, const point& mx, const point& ownMn, const point& ownMx,
+                              F&& visit) const {
+    const int from = LevelOf(ownMn, ownMx);
+    for (std::size_t k = static_cast<std::size_t>(std::max(from, 0)); k < levels_.size(); ++k)
+      VisitLevel(levels_[k], mn, mx, visit);
+  }
+
+  int LevelOf(const point& mn, const point& mx) const { return levelsOf_.LevelOf(mn, mx); }
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Entry {
+    point mn, mx;
+    T value;
+  };
+  struct Slot {
+    std::uint64_t key;
+    Entry entry;
+  };
+  // The slots [begin, end) of one cell; end 0: a free place.
+  struct Run {
+    std::uint64_t key = 0;
+    std::size_t begin = 0, end = 0;
+  };
+  struct Level {
+    double cell = 0;
+    std::vector<Slot> slots;
+    std::vector<Run> table;
+    std::size_t cells = 0;
+    int shift = 64;
+    std::size_t Home(std::uint64_t key) const {
+      return shift >= 64 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    const Run* Find(std::uint64_t key) const {
+      if (table.empty()) return nullptr;
+      for (std::size_t at = Home(key);; at = (at + 1) & (table.size() - 1)) {
+        if (table[at].end == 0) return nullptr;
+        if (table[at].key == key) return &table[at];
+      }
+    }
+  };
+
+  template <typename F>
+  static void VisitLevel(const Level& l, const point& mn, const point& mx, F& visit) {
+    if (l.cells == 0) return;
+    const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
+    const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells)) {
+      Visit(l.slots.data(), l.slots.data() + l.slots.size(), mn, mx, visit);
+      return;
+    }
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x)
+        if (const Run* r = l.Find(Key(x, y))) Visit(l.slots.data() + r->begin, l.slots.data() + r->end, mn, mx, visit);
+  }
+
+  template <typename F>
+  static void Visit(const Slot* from, const Slot* to, const point& mn, const point& mx, F& visit) {
+    for (const Slot* s = from; s != to; ++s) {
+      const Entry& e = s->entry;
+      if (e.mn.x <= mx.x && mn.x <= e.mx.x && e.mn.y <= mx.y && mn.y <= e.mx.y) visit(e.value);
+    }
+  }
+
+  static std::int64_t Cell(double v, double cell) {
+    const double f = std::floor(v / cell);
+    return static_cast<std::int64_t>(std::clamp(f, -4503599627370496.0, 4503599627370496.0));
+  }
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
+    const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  }
+
+  BoxIndex<T> levelsOf_;  // its unit and levels, never filled
   std::vector<Level> levels_;
   std::size_t count_ = 0;
 };

@@ -3,7 +3,8 @@
 // meeting boxes, once from the finer box's side, as the plain query does.
 // The walk lets the checks of a large drawing skip the fine levels a long
 // line spans by the thousand; a pair lost there is a gap or a crossing not
-// seen.
+// seen. The packed index, whose boxes are all added before it is asked,
+// must meet the very same pairs: a cell it tables wrongly hides them.
 #include "engine/geometry/algorithms/box_index.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace box_index_test {
 
 using ci::geometry::BoxIndex;
+using ci::geometry::PackedBoxIndex;
 using P = ci::math::vec2<double>;
 
 struct Box {
@@ -27,7 +29,15 @@ bool meet(const Box& a, const Box& b, double reach) {
   return a.mn.x - reach <= b.mx.x && b.mn.x <= a.mx.x + reach && a.mn.y - reach <= b.mx.y && b.mn.y <= a.mx.y + reach;
 }
 
-TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
+// Inserts the boxes into a BoxIndex, or adds them to a PackedBoxIndex and
+// packs it.
+bool insert(BoxIndex<std::size_t>& index, const Box& b, std::size_t i) { return index.Insert(b.mn, b.mx, i); }
+bool insert(PackedBoxIndex<std::size_t>& index, const Box& b, std::size_t i) { return index.Add(b.mn, b.mx, i); }
+void ready(BoxIndex<std::size_t>&) {}
+void ready(PackedBoxIndex<std::size_t>& index) { index.Pack(); }
+
+template <typename Index>
+void pair_walk_meets_every_pair_once_from_the_finer_side() {
   // Sizes from a hair to many cells, points to long thin strips, so that
   // the boxes fall on many levels and cross the cells' edges.
   for (unsigned seed : {1u, 7u, 42u, 2026u}) {
@@ -40,12 +50,13 @@ TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
       b = {at, at + P(w, h)};
     }
     const double reach = 0.01;
-    BoxIndex<std::size_t> index(0.01);
+    Index index(0.01);
     std::vector<int> level(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-      ASSERT_TRUE(index.Insert(boxes[i].mn, boxes[i].mx, i));
+      ASSERT_TRUE(insert(index, boxes[i], i));
       level[i] = index.LevelOf(boxes[i].mn, boxes[i].mx);
     }
+    ready(index);
     std::set<std::pair<std::size_t, std::size_t>> expected, found;
     for (std::size_t i = 0; i < boxes.size(); ++i)
       for (std::size_t j = i + 1; j < boxes.size(); ++j)
@@ -66,6 +77,11 @@ TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
     EXPECT_EQ(found, expected) << "seed " << seed;
     EXPECT_EQ(visits, expected.size()) << "seed " << seed << ": a pair met from both sides";
   }
+}
+
+TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
+  pair_walk_meets_every_pair_once_from_the_finer_side<BoxIndex<std::size_t>>();
+  pair_walk_meets_every_pair_once_from_the_finer_side<PackedBoxIndex<std::size_t>>();
 }
 
 }  // namespace box_index_test

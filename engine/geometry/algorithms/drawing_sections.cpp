@@ -1,6 +1,7 @@
 #include "engine/geometry/algorithms/drawing_sections.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -105,7 +106,7 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
   const std::size_t given = points.size();
   std::vector<std::vector<Split>> splits(lines.size());
   // The lines that may touch: on a grid of their boxes.
-  BoxIndex<std::uint32_t> index(kJoiningLength);
+  PackedBoxIndex<std::uint32_t> index(kJoiningLength);
   auto box_of = [&](std::size_t j, P& mn, P& mx) {
     const P& a = points[lines[j].first];
     const P& b = points[lines[j].second];
@@ -117,9 +118,10 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     if (!lineValid[j]) continue;
     P mn, mx;
     box_of(j, mn, mx);
-    index.Insert(mn, mx, static_cast<std::uint32_t>(j));
+    index.Add(mn, mx, static_cast<std::uint32_t>(j));
     levelOf[j] = index.LevelOf(mn, mx);
   }
+  index.Pack();
   const P reach(kJoiningLength, kJoiningLength);
   // An end of one line lying on another (but welding with neither of its
   // ends, which the weld joins) cuts that one there.
@@ -156,7 +158,6 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       end_on(ic, i);
       end_on(id, i);
       // A crossing away from the ends is a point of both.
-      // Copies: the crossing's push below may move the points.
       // Copies: the crossing's push below may move the points.
       const P a = points[ia], b = points[ib], c = points[ic], d = points[id];
       const int o1 = exact_orientation(a, b, c), o2 = exact_orientation(a, b, d);
@@ -460,6 +461,16 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     }
   }
   return out;
+}
+
+bool GroupedDrawing::Holds(const std::vector<P>& otherPoints,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& otherLines) const {
+  if (!grouped || otherPoints.size() != points.size() || otherLines != lines) return false;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (std::bit_cast<std::uint64_t>(points[i].x) != std::bit_cast<std::uint64_t>(otherPoints[i].x) ||
+        std::bit_cast<std::uint64_t>(points[i].y) != std::bit_cast<std::uint64_t>(otherPoints[i].y))
+      return false;
+  return true;
 }
 
 }  // namespace ci::geometry

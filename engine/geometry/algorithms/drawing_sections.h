@@ -56,4 +56,19 @@ DrawingSections find_drawing_sections(const std::vector<ci::math::vec2<double>>&
                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                                       bool outlines = false);
 
+// A drawing's points and lines with the sections found in them (without
+// outlines), kept by a caller that checks one drawing twice (a merge: its
+// spread, then its gaps).
+struct GroupedDrawing {
+  std::vector<ci::math::vec2<double>> points;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  DrawingSections found;
+  bool grouped = false;
+
+  // Whether `found` is of these very points and lines: equal to the bit (a
+  // zero's sign turns the angle of an edge round its node).
+  bool Holds(const std::vector<ci::math::vec2<double>>& otherPoints,
+             const std::vector<std::pair<std::size_t, std::size_t>>& otherLines) const;
+};
+
 }  // namespace ci::geometry

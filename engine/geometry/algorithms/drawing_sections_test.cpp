@@ -227,4 +227,38 @@ TEST(DrawingSections, CrossingsCutALongLineInTheirOrder) {
   EXPECT_EQ(xs, (std::vector<double>{0.1, 0.9, 0.7, 0.5, 0.31, 0.3}));
 }
 
+// A grouping kept for one drawing stands for that drawing alone: the gap
+// check of a merge takes the spread's grouping only where its points and
+// lines are the very same, so a point moved by a rounding, a zero of the
+// other sign (which turns an edge's angle round its node), other lines or
+// a grouping never made must each be found anew.
+TEST(DrawingSections, AGroupingKeptHoldsOnlyItsOwnDrawing) {
+  Drawing d;
+  d.Box(P(0, 0), P(1, 1));
+  d.Line(P(2, 0), P(3, 0));
+  ci::geometry::GroupedDrawing kept;
+  EXPECT_FALSE(kept.Holds(d.points, d.lines)) << "nothing grouped yet";
+  kept.points = d.points;
+  kept.lines = d.lines;
+  kept.found = find_drawing_sections(d.points, d.lines);
+  kept.grouped = true;
+  EXPECT_TRUE(kept.Holds(d.points, d.lines));
+  struct Case {
+    const char* what;
+    std::size_t point;
+    P moved;
+  };
+  for (const Case& c : {Case{"a rounding off", 1, P(std::nextafter(1.0, 2.0), 0)}, Case{"a zero's sign", 0, P(-0.0, 0)},
+                        Case{"another place", 5, P(3, 0.5)}}) {
+    std::vector<P> other = d.points;
+    other[c.point] = c.moved;
+    EXPECT_FALSE(kept.Holds(other, d.lines)) << c.what;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> fewer(d.lines.begin(), d.lines.end() - 1);
+  EXPECT_FALSE(kept.Holds(d.points, fewer)) << "a line less";
+  std::vector<std::pair<std::size_t, std::size_t>> turned = d.lines;
+  std::swap(turned.back().first, turned.back().second);
+  EXPECT_FALSE(kept.Holds(d.points, turned)) << "a line drawn the other way";
+}
+
 }  // namespace drawing_sections_test
