@@ -134,3 +134,28 @@ TEST(OpenCutEndCorners, DrawnMetalLayerCornerGivesItsConvergedFigure) {
 
 }  // namespace
 }  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// Guards the exterior face that an L corner puts on a side of its box
+// across the flow (l_corner_open_cut_end.kdn: 225 mm of lambda 160 outside,
+// 289 mm of lambda 0.04 inside, "Outside" on its top and right faces): the
+// generated strip on that side lies along it, and the face keeps its
+// condition; the heat leaves through all 2748 mm of it and the top face.
+TEST(OpenCutEndCorners, AnExteriorFaceUnderAGeneratedStripKeepsItsCondition) {
+  const Sample corner(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_open_cut_end.kdn");
+  corner.Simulate();
+  const auto analysis = corner.Drawing().Simulator().GetLastAnalysis();
+  ASSERT_TRUE(analysis);
+  ASSERT_GT(analysis->boundary_analysis.size(), 2u);
+  const auto& outside = analysis->boundary_analysis[2];
+  EXPECT_NEAR(outside.dimension, 1.8 + 0.948, 1e-6);
+  double in = 0.0;
+  for (const auto& b : analysis->boundary_analysis)
+    if (b.q > 0.0) in += b.q;
+  EXPECT_NEAR(-outside.q, in, 1e-6 * in);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite

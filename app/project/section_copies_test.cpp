@@ -105,10 +105,13 @@ void expect_no_air_in_cavities(const ProjectData& project, const std::string& wh
 // of the copy alone.
 struct Merged {
   RunAnswer both, copy;
+  RunAnswer again;  // where asked: the merged drawing run once more
   bool merged = false;
   std::string why;
 };
-Merged merge_copy(const GeneratedSection& s, const std::vector<ci::ParameterMap>& steps, const std::string& quality) {
+// `after`: transformations of the merged drawing before its run.
+Merged merge_copy(const GeneratedSection& s, const std::vector<ci::ParameterMap>& steps, const std::string& quality,
+                  const std::vector<ci::ParameterMap>& after = {}, bool runAgain = false) {
   Merged m;
   const TempFolder dir;
   const auto file = dir.path() / "copy.kdp";
@@ -121,7 +124,9 @@ Merged merge_copy(const GeneratedSection& s, const std::vector<ci::ParameterMap>
   GeneratedProject g(s, quality);
   m.merged = merge_into(g.project, file, moved(0, 0), &m.why);
   if (!m.merged) return m;
+  for (const auto& t : after) ci::transformation_descriptor(g.project, 0, t, {});
   m.both = run_section(*g.project);
+  if (runAgain) m.again = run_section(*g.project);
   expect_no_air_in_cavities(*g.project, "merged");
   return m;
 }
@@ -281,6 +286,66 @@ TEST(SectionCopies, StaggeredCopiesAreClosedAtTheirOwnCutEnds) {
     EXPECT_NEAR(staggered.both.l2d, want, 1e-3 * want) << (staggered.both.l2d / want - 1) * 100 << " %";
   }
   EXPECT_GT(tried, 5);
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// Guards the cut ends of walls touching face to face (a copy laid against
+// the exterior face) and staggered along the joint by a drag's 0.1 to
+// 1 mm: each wall's cut end at the staggered joint lies inside the joined
+// box, the other wall's face running on from its end, and took the room's
+// condition (seed 7, 0.1 mm: 0.1986 where aligned 0.1423), and the
+// sliver of the copy's face between the two cut ends kept the room's or
+// the outside's (seed 8, 0.3 mm: +2.7 %). Each cut end is closed where it
+// lies, the sliver is part of the cut, and the figure is the aligned
+// walls'. Walls meeting near their corners (the copy moved on by its
+// height less the stagger) touch along that stagger only: their cut ends
+// there are closed too, and their faces beside the rectangles keep their
+// conditions: the figure is at least twice one wall's, plus the heat the
+// short contact carries from the warm side to the cold.
+TEST(SectionCopies, WallsTouchingStaggeredAreClosedAtTheirOwnCutEnds) {
+  int tried = 0;
+  for (std::uint64_t seed = kFirstCopySeed; seed < kFirstCopySeed + kSeeds; ++seed) {
+    const GeneratedSection s = generate_section(seed);
+    if (s.kind != SectionKind::kLayeredWall || s.cutEndAreasTenths > 0) continue;
+    if (++tried > 8) break;
+    const std::string quality = section_quality(s);
+    SeededNumbers r(seed ^ 0xFACE2FACEull);
+    const double stagger = (r.Chance(0.5) ? 1 : -1) * r.Between(1, 10) / 10.0;
+    auto copy_at = [&](double along, double across) {
+      const P o = s.At(0, 0), to = s.At(along, across);
+      return moved(std::round((to.x - o.x) * 1e5) * 1e-5, std::round((to.y - o.y) * 1e5) * 1e-5);
+    };
+    std::ostringstream what;
+    what << "a copy against the exterior face, staggered by " << stagger << " mm";
+    SCOPED_TRACE(describe(s, what.str()));
+    const Merged aligned = merge_copy(s, {copy_at(s.DepthMm(), 0)}, quality);
+    const Merged staggered = merge_copy(s, {copy_at(s.DepthMm(), stagger)}, quality, {}, true);
+    const Merged turned = merge_copy(s, {copy_at(s.DepthMm(), stagger)}, quality, {turned_about(30, s.At(0, 0))});
+    const Merged corners = merge_copy(s, {copy_at(s.DepthMm(), s.heightMm - std::fabs(stagger))}, quality);
+    ASSERT_TRUE(aligned.merged && staggered.merged && turned.merged && corners.merged)
+        << aligned.why << staggered.why << turned.why << corners.why;
+    ASSERT_TRUE(aligned.both.succeeded && staggered.both.succeeded && staggered.again.succeeded &&
+                turned.both.succeeded && corners.both.succeeded)
+        << aligned.both.reason << staggered.both.reason << staggered.again.reason << turned.both.reason
+        << corners.both.reason;
+    const double want = aligned.both.l2d;
+    EXPECT_NEAR(staggered.both.l2d, want, 1e-3 * want) << (staggered.both.l2d / want - 1) * 100 << " %";
+    // The next run reads the conditions this one left (the slivers' given
+    // up): it closes the same cut ends.
+    EXPECT_NEAR(staggered.again.l2d, staggered.both.l2d, 1e-9 * want);
+    EXPECT_NEAR(turned.both.l2d, want, 1e-3 * want) << "turned by 30 degrees: " << (turned.both.l2d / want - 1) * 100
+                                                    << " %";
+    // The contact only adds a path for the heat; a face of the copy taken
+    // for the cut's (beside a rectangle's end) would take surface away.
+    const double apart = 2 * aligned.copy.l2d;
+    EXPECT_GE(corners.both.l2d, apart * (1 - 1e-3)) << (corners.both.l2d / apart - 1) * 100 << " %";
+  }
+  EXPECT_GT(tried, 3);
 }
 
 }  // namespace

@@ -299,6 +299,20 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
       return faces ? ci::geometry::faces_carry_conditions(*faces, paths) : std::vector<bool>(paths.size(), false);
     });
+    // Faces in the plane of a cut give up the conditions carried over to
+    // them, in every case of the construction.
+    const boost::weak_ptr<Stage> weakStage = stage;
+    for (int b = 0; b < CountConstructionBranches(a); ++b)
+      for (int c = 0; c < CountBranchOutputs(a, b); ++c) {
+        const auto increased = GetIncreasedResistanceValidator(a, b, c);
+        if (!increased) continue;
+        for (const auto& input : increased->GetInValidators())
+          if (auto extraction = boost::dynamic_pointer_cast<ci::geometry::pslg_boundary_validator_t>(input.lock()))
+            extraction->SetCarriedOverHook([weakStage](boundary_graph_t& fresh) {
+              if (const auto strips = weakStage.lock())
+                ci::geometry::clear_cut_plane_faces(fresh, strips->GetStripThicknessAxes());
+            });
+      }
   }
   if (simulation)
     simulation->SetRunPreparation([stages, increased = IncreasedResistanceStages()] {

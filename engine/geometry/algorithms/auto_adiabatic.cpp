@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
@@ -281,14 +282,18 @@ struct SetBackStretch {
   CutEnd end;
   std::vector<P> path;
   std::vector<P> before, after;
+  // Where the outline turns outwards at one end (a copy touching the
+  // section face to face, staggered against it, runs on from there): that
+  // end's point; none where it turns inwards at both.
+  std::optional<P> outwardEnd;
 };
 
 // The outline's stretches (the outline clockwise, the outside on its left)
 // that lie on a line across the flow and face out along the strip axis
 // (as a side of the box would: up the left side, down the right, towards
 // -x along the lower side, towards +x along the upper), away from the box
-// `mn`-`mx`'s sides (whose cut ends cut_ends_of finds); only those at both
-// of whose ends the outline turns inwards.
+// `mn`-`mx`'s sides (whose cut ends cut_ends_of finds); only those at one
+// of whose ends at least the outline turns inwards.
 std::vector<SetBackStretch> set_back_stretches(std::size_t section, const std::vector<P>& outline, const P& mn,
                                                const P& mx, bool leftRight) {
   std::vector<SetBackStretch> found;
@@ -350,16 +355,25 @@ std::vector<SetBackStretch> set_back_stretches(std::size_t section, const std::v
     s.end.across = y;
     s.before = {outline[(first + m - 1) % m], outline[first]};
     s.after = {outline[(last + 1) % m], outline[(last + 2) % m]};
-    // Where the outline turns outwards at an end, a face of the section
-    // runs on from there alongside whatever closed the stretch, and would
-    // lose its condition to it: the floor of a recess or of the space
-    // between two parts touching at a nose, the sliver of a cut end that a
-    // copy staggered against it leaves uncovered.
+    // Where the outline turns outwards at both ends, it goes round the
+    // floor of a recess or of the space between two parts touching at a
+    // nose: no cut end. Where at one, a face runs on from there alongside
+    // what would close the stretch (set_back_cut_ends tells a copy touching
+    // face to face from a sliver of a cut end).
+    // A turn of a set-back's size counts: the stretch lies off the side by
+    // more than kOnSide, and so does the face running on to it.
     auto outwards = [&](const P& from, const P& to) {
       const double d = across_ends(to, leftRight).y - across_ends(from, leftRight).y;
-      return f == 1 ? d > kJoinDistance : d < -kJoinDistance;
+      return f == 1 ? d > kOnSide : d < -kOnSide;
     };
-    if (outwards(s.before[1], s.before[0]) || outwards(s.after[0], s.after[1])) continue;
+    const bool outFirst = outwards(s.before[1], s.before[0]), outLast = outwards(s.after[0], s.after[1]);
+    if (outFirst && outLast) continue;
+    // Turning outwards at one end, only a drag's stagger off the side: a
+    // face running on further (the inside of a hook, a copy meeting the
+    // section near its corner) is a surface, and the stretch under it too.
+    if ((outFirst || outLast) && std::abs(y - side) > kThinnestStrip + kOnSide) continue;
+    if (outFirst) s.outwardEnd = s.path.front();
+    if (outLast) s.outwardEnd = s.path.back();
     found.push_back(std::move(s));
   }
   return found;
@@ -406,14 +420,47 @@ std::vector<char> line_ends(std::size_t count, const Lines& lines) {
   return end;
 }
 
+// The ids `index` holds that meet the box with corners a and b (in the cut
+// ends' coordinates of `leftRight`), into `near`.
+void ids_meeting(const BoxIndex<std::size_t>& index, const P& a, const P& b, bool leftRight,
+                 std::vector<std::size_t>& near) {
+  const P w0 = across_ends(a, leftRight), w1 = across_ends(b, leftRight);
+  near.clear();
+  index.ForEachMeeting(P(std::min(w0.x, w1.x), std::min(w0.y, w1.y)), P(std::max(w0.x, w1.x), std::max(w0.y, w1.y)),
+                       [&](std::size_t id) { near.push_back(id); });
+}
+
+// Whether a line of the section `own`, along the cut end e's line, runs on
+// past its end q (the high end or the low), as a joint with a copy that
+// covers the rest of that cut end.
+bool runs_on_past(const CutEnd& e, const P& q, bool high, std::size_t own, const DrawingSections& found,
+                  const std::vector<P>& points, const Lines& lines, const BoxIndex<std::size_t>& index,
+                  std::vector<std::size_t>& near) {
+  ids_meeting(index, P(q.x - kJoinDistance, e.across - kJoinDistance), P(q.x + kJoinDistance, e.across + kJoinDistance),
+              e.leftRight, near);
+  for (std::size_t id : near) {
+    if (id >= lines.size() || found.sectionOfLine[id] != own) continue;
+    const P a = across_ends(points[lines[id].first], e.leftRight);
+    const P b = across_ends(points[lines[id].second], e.leftRight);
+    if (std::abs(a.y - e.across) > kOnSide || std::abs(b.y - e.across) > kOnSide) continue;
+    if (high ? std::max(a.x, b.x) > q.x + kJoinDistance && std::min(a.x, b.x) < q.x + kJoinDistance
+             : std::min(a.x, b.x) < q.x - kJoinDistance && std::max(a.x, b.x) > q.x - kJoinDistance)
+      return true;
+  }
+  return false;
+}
+
 // The cut ends of each closing section set back from its box's sides:
 // where a copy touches the section staggered against it (a user drags it
 // into contact, never to the nanometre), the joined box's side lies on the
 // outer copy and the other copy's cut end lies inside, left to the
 // automatic condition. Such a stretch of the outline across the flow
-// (set_back_stretches, the outline turning inwards at both its ends) is a
-// cut end where it runs from a face the user gave a condition to another,
-// carries none itself, and faces no line of its own section beyond it,
+// (set_back_stretches) is a cut end where it carries no condition itself,
+// runs from a face the user gave a condition to another (the outline
+// turning inwards at both its ends) or from one to a face running on to
+// the box's side (turning outwards at one, a drag's stagger off it; its
+// line not running on as a joint), and faces no line of its own section
+// beyond it,
 // within its span or alongside: a face of the interior or the exterior
 // carries its condition, a joint between the copies lies inside the
 // outline, and a recess, or the space between two parts, faces the
@@ -443,18 +490,32 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
   if (carried.size() != paths.size()) return out;
   std::vector<std::size_t> near;
   for (std::size_t k = 0; k < candidates.size(); ++k) {
-    if (carried[3 * k] || !carried[3 * k + 1] || !carried[3 * k + 2]) continue;
+    // The face running on from an outward end lies in the plane of the cut
+    // and gives up its condition once the stretch is closed
+    // (clear_cut_plane_faces): it need not carry one.
+    const std::optional<P>& outward = candidates[k].outwardEnd;
+    const bool outwardFirst = outward && *outward == candidates[k].path.front();
+    const bool outwardLast = outward && !outwardFirst;
+    if (carried[3 * k] || (!outwardFirst && !carried[3 * k + 1]) || (!outwardLast && !carried[3 * k + 2])) continue;
     const CutEnd& e = candidates[k].end;
     const std::size_t own = closing[e.section];
     const auto& s = found.sections[own];
-    // Within the span and alongside it, out to the section's box.
-    const double lo = e.lo - kJoinDistance, hi = e.hi + kJoinDistance;
+    // Where the outline turns outwards at one end, a face runs on from there
+    // (a copy touching the section face to face, staggered against it): the
+    // stretch is the section's cut end where its line ends there, and the
+    // copy only meets it at its end; where the line runs on beyond, as a
+    // joint with the copy, the stretch is the sliver of a cut end the copy
+    // leaves uncovered, a ledge of the face, and no cut end.
+    const bool outwardHigh = outward && across_ends(*outward, e.leftRight).x > 0.5 * (e.lo + e.hi);
+    if (outward &&
+        runs_on_past(e, across_ends(*outward, e.leftRight), outwardHigh, own, found, points, lines, index, near))
+      continue;
+    // Within the span and alongside it, out to the section's box; the face
+    // running on from an outward end lies beside the span, not beyond it.
+    const double lo = outward && !outwardHigh ? e.lo + kJoinDistance : e.lo - kJoinDistance;
+    const double hi = outward && outwardHigh ? e.hi - kJoinDistance : e.hi + kJoinDistance;
     const P boxLow = across_ends(s.mn, e.leftRight), boxHigh = across_ends(s.mx, e.leftRight);
-    const P w0 = across_ends(P(lo, e.high ? e.across : boxLow.y), e.leftRight);
-    const P w1 = across_ends(P(hi, e.high ? boxHigh.y : e.across), e.leftRight);
-    near.clear();
-    index.ForEachMeeting(P(std::min(w0.x, w1.x), std::min(w0.y, w1.y)), P(std::max(w0.x, w1.x), std::max(w0.y, w1.y)),
-                         [&](std::size_t id) { near.push_back(id); });
+    ids_meeting(index, P(lo, e.high ? e.across : boxLow.y), P(hi, e.high ? boxHigh.y : e.across), e.leftRight, near);
     bool faced = false;
     for (std::size_t id : near) {
       if (faced || id >= lines.size() || found.sectionOfLine[id] != own) continue;
@@ -583,10 +644,7 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
     const double reach = 3 * thickness + kJoinDistance;
     const P low(e.lo - kJoinDistance, e.high ? e.across - kJoinDistance : e.across - reach);
     const P high(e.hi + kJoinDistance, e.high ? e.across + reach : e.across + kJoinDistance);
-    const P w0 = across_ends(low, e.leftRight), w1 = across_ends(high, e.leftRight);
-    near.clear();
-    obstacles.ForEachMeeting(P(std::min(w0.x, w1.x), std::min(w0.y, w1.y)), P(std::max(w0.x, w1.x), std::max(w0.y, w1.y)),
-                             [&](std::size_t id) { near.push_back(id); });
+    ids_meeting(obstacles, low, high, e.leftRight, near);
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
     for (std::size_t id : near) {

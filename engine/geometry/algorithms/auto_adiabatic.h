@@ -125,6 +125,62 @@ bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<doub
   return false;
 }
 
+// Takes the conditions off the faces that lie in the plane of a cut: a face
+// of the section along the end of a generated rectangle (across its
+// thickness; `strips` gives each one's seed and that axis). A rectangle's
+// ends lie beyond its cut end, where only a copy touching the section
+// staggered against it has a face: the sliver of its face between the set
+// back cut end and the box's side, part of the cut, not a surface. Faces
+// along a rectangle's inner side (an exterior face lying on the box's
+// side) keep theirs.
+template <typename BoundaryGraph>
+void clear_cut_plane_faces(BoundaryGraph& graph,
+                           const std::vector<std::pair<ci::math::vec2<double>, ci::math::vec2<double>>>& strips) {
+  if (strips.empty()) return;
+  for (auto* cycle : graph.cycles) {
+    if (!cycle || cycle->parent || cycle->type != ci::heat_conduction_2d::kMaterialAdiabatic) continue;
+    const ci::math::vec2<double>* axis = nullptr;
+    for (const auto& [seed, along] : strips)
+      if (!axis && is_point_inside_cycle(*cycle, seed, 0.0, true, true)) axis = &along;
+    if (!axis) continue;
+    // The rectangle's reach along its thickness.
+    double low = DBL_MAX, high = -DBL_MAX;
+    for (const auto* arch : cycle->path) {
+      const double at = arch->v1.x * axis->x + arch->v1.y * axis->y;
+      low = std::min(low, at);
+      high = std::max(high, at);
+    }
+    constexpr double kOnLine = 1e-7;
+    for (auto* arch : cycle->path) {
+      if (arch->length <= 0 || std::abs(arch->dir.x * axis->y - arch->dir.y * axis->x) > 1e-6) continue;
+      auto it = graph.archAdjacencyMap.find(arch->index);
+      if (it == graph.archAdjacencyMap.end() || !it->second) continue;
+      bool beside = false;
+      for (const auto& [other, otherArch] : it->second->pairs)
+        beside = beside || (other != cycle && otherArch && otherArch->boundaryID != -1);
+      if (!beside) continue;
+      // A face that runs on past the rectangle's reach is a surface of its
+      // own (a copy meeting the section near its corner), not the sliver
+      // between a set-back cut end and the box's side.
+      bool runsOn = false;
+      for (const auto* other : graph.arches) {
+        if (runsOn || !other || other->boundaryID == -1 || other->length <= 0) continue;
+        if (std::abs(other->dir.x * axis->y - other->dir.y * axis->x) > 1e-6) continue;
+        const double off = (other->v1.x - arch->v1.x) * axis->y - (other->v1.y - arch->v1.y) * axis->x;
+        if (std::abs(off) > kOnLine) continue;
+        const double a = other->v1.x * axis->x + other->v1.y * axis->y;
+        const double b = other->v2.x * axis->x + other->v2.y * axis->y;
+        const double from = std::min(a, b), to = std::max(a, b);
+        runsOn = (from <= high + kOnLine && to > high + kOnLine) || (to >= low - kOnLine && from < low - kOnLine);
+      }
+      if (runsOn) continue;
+      arch->boundaryID = -1;
+      for (const auto& [other, otherArch] : it->second->pairs)
+        if (otherArch) otherArch->boundaryID = -1;
+    }
+  }
+}
+
 // The pair of sides of the drawing's box (in the section's axes) the
 // rectangles lie on: left and right for a flow direction hint 0 or 1 (a
 // vertical flow), below and above for every other hint.
@@ -214,12 +270,17 @@ using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::v
 // (`conditionsAlong`): the user left it open (the air between two copies
 // touching at a nose, each with its own conditions). A copy touching the
 // section staggered against it puts the box's side on the outer copy: a
-// stretch of the outline across the flow set back from the side, turning
-// inwards at both its ends, is a cut end too where it runs from a face that
-// carries a condition to another (`conditionsAlong`), carries none itself
-// and faces nothing of its section beyond it (never a face, a joint, a
+// stretch of the outline across the flow set back from the side is a cut
+// end too where it carries no condition itself (`conditionsAlong`) and
+// faces nothing of its section beyond it: turning inwards at both its ends,
+// where it runs from a face that carries a condition to another; turning
+// outwards at one (a copy touching face to face, its face running on from
+// there to the box's side, a sliver of the cut that then gives up its
+// condition: clear_cut_plane_faces), where the face at the other end
+// carries one and its line does not run on as a joint (the uncovered
+// sliver of a cut end is a ledge of the face). Never a face, a joint, a
 // recess or the space between two parts; none before the conditions are
-// known). Each rectangle is `thickness` thick, thinner where another
+// known. Each rectangle is `thickness` thick, thinner where another
 // section lies beyond its cut end within its span: a third of the gap, so
 // that facing rectangles leave a third between them. A cut end that
 // another section crosses or touches, or a gap that leaves rectangles
@@ -413,6 +474,28 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
         return strip_sides_of_sides(sides);
     }
     return strip_sides_of(seeds, graph ? find_section_axes(*graph) : SectionAxes());
+  }
+
+  // The rectangles of the last validation: each one's seed, and the unit
+  // axis of the drawing its thickness runs along (away from its cut end);
+  // none for a project saved before each rectangle's side was kept.
+  std::vector<std::pair<point_t, point_t>> GetStripThicknessAxes() {
+    std::vector<std::pair<point_t, point_t>> strips;
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    auto graph = GraphOf(outValidators.empty() ? ci::AlgorithmValidatorPtr() : outValidators[0]);
+    std::vector<point_t> seeds;
+    std::vector<int> sides;
+    if (!results || !graph || !ci::get_parameter("fill_positions", results->GetParameterMap(), seeds) ||
+        !ci::get_parameter("adiabatic_areas_strip_sides", results->GetParameterMap(), sides) ||
+        sides.size() != seeds.size())
+      return strips;
+    const SectionAxes axes = find_section_axes(*graph);
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+      if (sides[i] == kStripLeft || sides[i] == kStripRight)
+        strips.emplace_back(seeds[i], axes.First());
+      else if (sides[i] == kStripBelow || sides[i] == kStripAbove)
+        strips.emplace_back(seeds[i], axes.Second());
+    return strips;
   }
 
   // The seeds the last validation published (one inside each rectangle

@@ -495,6 +495,22 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
   stacked.Polygon({P(0.05, 1), P(0.35, 1), P(0.35, 2), P(0.05, 2)});
   const std::vector<Segment> stackedFaces = {{P(0, 0), P(0, 1)}, {P(0.3, 0), P(0.3, 1)}, {P(0.05, 1), P(0.05, 2)},
                                              {P(0.35, 1), P(0.35, 2)}};
+  // Walls 0.3 deep side by side, touching face to face, the second moved
+  // along the joint by a drag's 0.5 mm: each one's cut end at the
+  // joint lies inside the joined box, the other's face running on from its
+  // end to the box's side. Moved on by 0.9, they meet near their corners,
+  // where the faces running on are surfaces.
+  Drawing sideBySide, cornerToCorner;
+  sideBySide.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1)});
+  sideBySide.Polygon({P(0.3, 0.0005), P(0.6, 0.0005), P(0.6, 1.0005), P(0.3, 1.0005)});
+  cornerToCorner.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1)});
+  cornerToCorner.Polygon({P(0.3, 0.95), P(0.6, 0.95), P(0.6, 1.95), P(0.3, 1.95)});
+  const std::vector<Segment> sideBySideFaces = {{P(0, 0), P(0, 1)},
+                                                {P(0.3, 0), P(0.3, 0.0005)},
+                                                {P(0.3, 1), P(0.3, 1.0005)},
+                                                {P(0.6, 0.0005), P(0.6, 1.0005)}};
+  const std::vector<Segment> cornerToCornerFaces = {{P(0, 0), P(0, 1)}, {P(0.3, 0), P(0.3, 0.95)},
+                                                    {P(0.3, 1), P(0.3, 1.95)}, {P(0.6, 0.95), P(0.6, 1.95)}};
   // A wall with a recess 0.05 deep in its interior face, every face but the
   // recess's and the cut ends' carrying a condition.
   Drawing recess;
@@ -548,6 +564,13 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
       {"the same, the cut ends carrying conditions", corners, StripSides::kLeftRight, along(cornersAll), cornersBox},
       {"staggered walls: the slivers of their cut ends", stacked, StripSides::kBelowAbove, along(stackedFaces),
        stackedBox},
+      {"walls face to face, staggered", sideBySide, StripSides::kBelowAbove, along(sideBySideFaces),
+       {{P(0, 0), P(0.3, 0), kStripBelow},
+        {P(0.3, 0.0005), P(0.6, 0.0005), kStripBelow},
+        {P(0.3, 1.0005), P(0.6, 1.0005), kStripAbove},
+        {P(0, 1), P(0.3, 1), kStripAbove}}},
+      {"walls meeting near their corners: faces, not a stagger", cornerToCorner, StripSides::kBelowAbove,
+       along(cornerToCornerFaces), {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0.3, 1.95), P(0.6, 1.95), kStripAbove}}},
       {"a recess in a face", recess, StripSides::kBelowAbove, along(recessFaces),
        {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0, 1), P(0.3, 1), kStripAbove}}},
       {"walls touching at a nose", noses, StripSides::kBelowAbove, along(nosesFaces),

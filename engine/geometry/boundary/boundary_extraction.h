@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <boost/function.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -89,6 +90,12 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
   PSLGBoundaryAlgorithmValidator() = default;
   explicit PSLGBoundaryAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
 
+  // Called on the fresh graph once the conditions are carried over, before
+  // it replaces the held one: faces that lie in the plane of a cut (beside
+  // the end of a generated strip) give up theirs. Not stored.
+  using CarriedOverHook = boost::function<void(BoundaryGraph&)>;
+  void SetCarriedOverHook(CarriedOverHook hook) { carriedOver = std::move(hook); }
+
   bool IsCancellable() override { return true; }
   void Cancel() override { cancelFlag = true; }
   int GetOwnStepCount() override { return valid ? 0 : kSteps; }
@@ -106,6 +113,7 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
 
  private:
   bool Cancelled();
+  CarriedOverHook carriedOver;
 };
 
 using pslg_boundary_validator_t = PSLGBoundaryAlgorithmValidator<areas_graph_t, boundary_graph_t>;

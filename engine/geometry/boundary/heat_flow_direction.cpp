@@ -333,17 +333,25 @@ std::vector<bool> faces_carry_conditions(const boundary_graph_t& graph, const st
     const point hi(std::max(arch->v1.x, arch->v2.x), std::max(arch->v1.y, arch->v2.y));
     near.clear();
     index.ForEachMeeting(lo - reach, hi + reach, [&](std::size_t i) { near.push_back(i); });
-    // Each of the arch's three points near one segment of the same path.
-    auto along = [&](std::size_t path, const point& q) {
+    // Each of the arch's three points near one segment of the same path,
+    // the middle near one it runs along: a face shorter than the reach
+    // that meets the path across it (the sliver between a set-back cut end
+    // and the box's side) lies near it, not along it.
+    auto along = [&](std::size_t path, const point& q, bool parallel) {
       for (std::size_t i : near) {
         const auto [p, k] = segments[i];
-        if (p == path && point_segment_distance(q, paths[p][k], paths[p][k + 1]) <= kWeldingReach) return true;
+        if (p != path || point_segment_distance(q, paths[p][k], paths[p][k + 1]) > kWeldingReach) continue;
+        if (!parallel) return true;
+        const point d = paths[p][k + 1] - paths[p][k];
+        const double length = std::hypot(d.x, d.y);
+        if (length == 0.0 || std::abs(arch->dir.x * d.y - arch->dir.y * d.x) <= 0.1 * length) return true;
       }
       return false;
     };
     for (std::size_t i : near) {
       const std::size_t p = segments[i].first;
-      if (!carried[p] && along(p, middle) && along(p, arch->v1) && along(p, arch->v2)) carried[p] = true;
+      if (!carried[p] && along(p, middle, arch->length > 0) && along(p, arch->v1, false) && along(p, arch->v2, false))
+        carried[p] = true;
     }
   }
   return carried;
