@@ -286,6 +286,7 @@ struct SetBackStretch {
   // section face to face, staggered against it, runs on from there): that
   // end's point; none where it turns inwards at both.
   std::optional<P> outwardEnd;
+  double setBack = 0;  // how far it lies off the box's side
 };
 
 // The outline's stretches (the outline clockwise, the outside on its left)
@@ -368,10 +369,7 @@ std::vector<SetBackStretch> set_back_stretches(std::size_t section, const std::v
     };
     const bool outFirst = outwards(s.before[1], s.before[0]), outLast = outwards(s.after[0], s.after[1]);
     if (outFirst && outLast) continue;
-    // Turning outwards at one end, only a drag's stagger off the side: a
-    // face running on further (the inside of a hook, a copy meeting the
-    // section near its corner) is a surface, and the stretch under it too.
-    if ((outFirst || outLast) && std::abs(y - side) > kThinnestStrip + kOnSide) continue;
+    s.setBack = std::abs(y - side);
     if (outFirst) s.outwardEnd = s.path.front();
     if (outLast) s.outwardEnd = s.path.back();
     found.push_back(std::move(s));
@@ -450,6 +448,21 @@ bool runs_on_past(const CutEnd& e, const P& q, bool high, std::size_t own, const
   return false;
 }
 
+// The line of the face running on from a stretch's outward end, taken on
+// past that end into the section, out to its box's far side (across the
+// stretch): where two parts lie face to face, a face of the other part
+// lies along it beyond their joint. No path where the stretch turns inwards
+// at both its ends.
+std::vector<P> face_line_inwards(const SetBackStretch& st, const DrawingSections& found,
+                                 const std::vector<std::size_t>& closing) {
+  if (!st.outwardEnd) return {};
+  const CutEnd& e = st.end;
+  const auto& s = found.sections[closing[e.section]];
+  const P q = across_ends(*st.outwardEnd, e.leftRight);
+  const double far = e.high ? across_ends(s.mn, e.leftRight).y : across_ends(s.mx, e.leftRight).y;
+  return {*st.outwardEnd, across_ends(P(q.x, far), e.leftRight)};
+}
+
 // The cut ends of each closing section set back from its box's sides:
 // where a copy touches the section staggered against it (a user drags it
 // into contact, never to the nanometre), the joined box's side lies on the
@@ -458,10 +471,10 @@ bool runs_on_past(const CutEnd& e, const P& q, bool high, std::size_t own, const
 // (set_back_stretches) is a cut end where it carries no condition itself,
 // runs from a face the user gave a condition to another (the outline
 // turning inwards at both its ends) or from one to a face running on to
-// the box's side (turning outwards at one, a drag's stagger off it; its
-// line not running on as a joint), and faces no line of its own section
-// beyond it,
-// within its span or alongside: a face of the interior or the exterior
+// the box's side (turning outwards at one: a drag's stagger off it, or
+// that face on one line with a face of the section beyond a joint; its
+// own line not running on as a joint), and faces no line of its own
+// section beyond it, within its span or alongside: a face of the interior or the exterior
 // carries its condition, a joint between the copies lies inside the
 // outline, and a recess, or the space between two parts, faces the
 // section itself. Without the conditions there are none: the user's faces
@@ -485,9 +498,11 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
     paths.push_back(st.path);
     paths.push_back(st.before);
     paths.push_back(st.after);
+    paths.push_back(face_line_inwards(st, found, closing));
   }
   const std::vector<bool> carried = conditionsAlong(paths);
   if (carried.size() != paths.size()) return out;
+  constexpr std::size_t kPaths = 4;
   std::vector<std::size_t> near;
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     // The face running on from an outward end lies in the plane of the cut
@@ -496,7 +511,15 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
     const std::optional<P>& outward = candidates[k].outwardEnd;
     const bool outwardFirst = outward && *outward == candidates[k].path.front();
     const bool outwardLast = outward && !outwardFirst;
-    if (carried[3 * k] || (!outwardFirst && !carried[3 * k + 1]) || (!outwardLast && !carried[3 * k + 2])) continue;
+    const std::size_t at = kPaths * k;
+    if (carried[at] || (!outwardFirst && !carried[at + 1]) || (!outwardLast && !carried[at + 2])) continue;
+    // Turning outwards at one end: a drag's stagger off the side, or the
+    // face running on from there lies on one line with a face of the
+    // section beyond a joint (two parts laid face to face, the copy meeting
+    // the section near its corner). Else that face is a surface of the
+    // section itself (the inside of a hook or of an L corner, a layer
+    // stopping short of the cut end), and the stretch under it too.
+    if (outward && candidates[k].setBack > kThinnestStrip + kOnSide && !carried[at + 3]) continue;
     const CutEnd& e = candidates[k].end;
     const std::size_t own = closing[e.section];
     const auto& s = found.sections[own];

@@ -498,8 +498,9 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
   // Walls 0.3 deep side by side, touching face to face, the second moved
   // along the joint by a drag's 0.5 mm: each one's cut end at the
   // joint lies inside the joined box, the other's face running on from its
-  // end to the box's side. Moved on by 0.9, they meet near their corners,
-  // where the faces running on are surfaces.
+  // end to the box's side. Moved on by 0.9, they meet near their corners:
+  // the face running on from each one's cut end lies on one line with the
+  // other wall's face beyond their joint.
   Drawing sideBySide, cornerToCorner;
   sideBySide.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1)});
   sideBySide.Polygon({P(0.3, 0.0005), P(0.6, 0.0005), P(0.6, 1.0005), P(0.3, 1.0005)});
@@ -569,8 +570,13 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
         {P(0.3, 0.0005), P(0.6, 0.0005), kStripBelow},
         {P(0.3, 1.0005), P(0.6, 1.0005), kStripAbove},
         {P(0, 1), P(0.3, 1), kStripAbove}}},
-      {"walls meeting near their corners: faces, not a stagger", cornerToCorner, StripSides::kBelowAbove,
-       along(cornerToCornerFaces), {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0.3, 1.95), P(0.6, 1.95), kStripAbove}}},
+      {"walls meeting near their corners", cornerToCorner, StripSides::kBelowAbove, along(cornerToCornerFaces),
+       {{P(0, 0), P(0.3, 0), kStripBelow},
+        {P(0.3, 0.95), P(0.6, 0.95), kStripBelow},
+        {P(0.3, 1.95), P(0.6, 1.95), kStripAbove},
+        {P(0, 1), P(0.3, 1), kStripAbove}}},
+      {"the same before the user's faces are known", cornerToCorner, StripSides::kBelowAbove, {},
+       {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0.3, 1.95), P(0.6, 1.95), kStripAbove}}},
       {"a recess in a face", recess, StripSides::kBelowAbove, along(recessFaces),
        {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0, 1), P(0.3, 1), kStripAbove}}},
       {"walls touching at a nose", noses, StripSides::kBelowAbove, along(nosesFaces),
