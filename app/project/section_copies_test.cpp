@@ -302,7 +302,8 @@ namespace {
 // sliver of the copy's face between the two cut ends kept the room's or
 // the outside's (seed 8, 0.3 mm: +2.7 %). Each cut end is closed where it
 // lies, the sliver is part of the cut, and the figure is the aligned
-// walls'. Walls meeting near their corners (the copy moved on by its
+// walls', and within the share of the height a drawn 5 to 30 mm stands
+// out. Walls meeting near their corners (the copy moved on by its
 // height less the stagger) touch along that stagger only: their cut ends
 // there are closed too, and their faces beside the rectangles keep their
 // conditions: the figure is at least twice one wall's, plus the heat the
@@ -326,9 +327,12 @@ TEST(SectionCopies, WallsTouchingStaggeredAreClosedAtTheirOwnCutEnds) {
     const Merged aligned = merge_copy(s, {copy_at(s.DepthMm(), 0)}, quality);
     const Merged staggered = merge_copy(s, {copy_at(s.DepthMm(), stagger)}, quality, {}, true);
     const Merged turned = merge_copy(s, {copy_at(s.DepthMm(), stagger)}, quality, {turned_about(30, s.At(0, 0))});
+    const double step = (r.Chance(0.5) ? 1 : -1) * r.Between(5, 30);
+    const Merged stepped = merge_copy(s, {copy_at(s.DepthMm(), step)}, quality);
     const Merged corners = merge_copy(s, {copy_at(s.DepthMm(), s.heightMm - std::fabs(stagger))}, quality);
-    ASSERT_TRUE(aligned.merged && staggered.merged && turned.merged && corners.merged)
-        << aligned.why << staggered.why << turned.why << corners.why;
+    ASSERT_TRUE(aligned.merged && staggered.merged && turned.merged && stepped.merged && corners.merged)
+        << aligned.why << staggered.why << turned.why << stepped.why << corners.why;
+    ASSERT_TRUE(stepped.both.succeeded) << stepped.both.reason;
     ASSERT_TRUE(aligned.both.succeeded && staggered.both.succeeded && staggered.again.succeeded &&
                 turned.both.succeeded && corners.both.succeeded)
         << aligned.both.reason << staggered.both.reason << staggered.again.reason << turned.both.reason
@@ -340,6 +344,11 @@ TEST(SectionCopies, WallsTouchingStaggeredAreClosedAtTheirOwnCutEnds) {
     EXPECT_NEAR(staggered.again.l2d, staggered.both.l2d, 1e-9 * want);
     EXPECT_NEAR(turned.both.l2d, want, 1e-3 * want) << "turned by 30 degrees: " << (turned.both.l2d / want - 1) * 100
                                                     << " %";
+    // Moved by a drawn 5 to 30 mm, each wall's ends stand out by that much:
+    // within that share of the height (the two-layer wall moved by 5 or
+    // 20 mm gave 55 or 66 % more).
+    EXPECT_NEAR(stepped.both.l2d, want, (1e-3 + std::fabs(step) / s.heightMm) * want)
+        << "moved along the joint by " << step << " mm: " << (stepped.both.l2d / want - 1) * 100 << " %";
     // The contact only adds a path for the heat; a face of the copy taken
     // for the cut's (beside a rectangle's end) would take surface away.
     const double apart = 2 * aligned.copy.l2d;
