@@ -474,10 +474,10 @@ std::vector<P> face_line_inwards(const SetBackStretch& st, const DrawingSections
 // the box's side (turning outwards at one: a drag's stagger off it, or
 // that face on one line with a face of the section beyond a joint; its
 // own line not running on as a joint), and faces no line of its own
-// section beyond it, within its span or alongside: a face of the interior or the exterior
-// carries its condition, a joint between the copies lies inside the
-// outline, and a recess, or the space between two parts, faces the
-// section itself. Without the conditions there are none: the user's faces
+// section beyond it, within its span or alongside: a face of the interior
+// or the exterior carries its condition, a joint between the copies lies
+// inside the outline, and a recess, or the space between two parts, faces
+// the section itself. Without the conditions there are none: the user's faces
 // alone tell a cut end from a face left unassigned.
 std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
                                                    const std::vector<std::size_t>& closing,
