@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
@@ -283,10 +282,14 @@ struct SetBackStretch {
   std::vector<P> path;
   std::vector<P> before, after;
   // Where the outline turns outwards at one end (a copy touching the
-  // section face to face, staggered against it, runs on from there): that
-  // end's point; none where it turns inwards at both.
-  std::optional<P> outwardEnd;
+  // section face to face, staggered against it, runs on from there): at
+  // the path's first point or at its last; at neither where it turns
+  // inwards at both.
+  bool outwardFirst = false, outwardLast = false;
   double setBack = 0;  // how far it lies off the box's side
+
+  bool Outward() const { return outwardFirst || outwardLast; }
+  const P& OutwardEnd() const { return outwardFirst ? path.front() : path.back(); }
 };
 
 // The outline's stretches (the outline clockwise, the outside on its left)
@@ -367,11 +370,10 @@ std::vector<SetBackStretch> set_back_stretches(std::size_t section, const std::v
       const double d = across_ends(to, leftRight).y - across_ends(from, leftRight).y;
       return f == 1 ? d > kOnSide : d < -kOnSide;
     };
-    const bool outFirst = outwards(s.before[1], s.before[0]), outLast = outwards(s.after[0], s.after[1]);
-    if (outFirst && outLast) continue;
+    s.outwardFirst = outwards(s.before[1], s.before[0]);
+    s.outwardLast = outwards(s.after[0], s.after[1]);
+    if (s.outwardFirst && s.outwardLast) continue;
     s.setBack = std::abs(y - side);
-    if (outFirst) s.outwardEnd = s.path.front();
-    if (outLast) s.outwardEnd = s.path.back();
     found.push_back(std::move(s));
   }
   return found;
@@ -455,12 +457,12 @@ bool runs_on_past(const CutEnd& e, const P& q, bool high, std::size_t own, const
 // at both its ends.
 std::vector<P> face_line_inwards(const SetBackStretch& st, const DrawingSections& found,
                                  const std::vector<std::size_t>& closing) {
-  if (!st.outwardEnd) return {};
+  if (!st.Outward()) return {};
   const CutEnd& e = st.end;
   const auto& s = found.sections[closing[e.section]];
-  const P q = across_ends(*st.outwardEnd, e.leftRight);
+  const P q = across_ends(st.OutwardEnd(), e.leftRight);
   const double far = e.high ? across_ends(s.mn, e.leftRight).y : across_ends(s.mx, e.leftRight).y;
-  return {*st.outwardEnd, across_ends(P(q.x, far), e.leftRight)};
+  return {st.OutwardEnd(), across_ends(P(q.x, far), e.leftRight)};
 }
 
 // The cut ends of each closing section set back from its box's sides:
@@ -508,19 +510,18 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
     // The face running on from an outward end lies in the plane of the cut
     // and gives up its condition once the stretch is closed
     // (clear_cut_plane_faces): it need not carry one.
-    const std::optional<P>& outward = candidates[k].outwardEnd;
-    const bool outwardFirst = outward && *outward == candidates[k].path.front();
-    const bool outwardLast = outward && !outwardFirst;
+    const SetBackStretch& st = candidates[k];
+    const bool outward = st.Outward();
     const std::size_t at = kPaths * k;
-    if (carried[at] || (!outwardFirst && !carried[at + 1]) || (!outwardLast && !carried[at + 2])) continue;
+    if (carried[at] || (!st.outwardFirst && !carried[at + 1]) || (!st.outwardLast && !carried[at + 2])) continue;
     // Turning outwards at one end: a drag's stagger off the side, or the
     // face running on from there lies on one line with a face of the
     // section beyond a joint (two parts laid face to face, the copy meeting
     // the section near its corner). Else that face is a surface of the
     // section itself (the inside of a hook or of an L corner, a layer
     // stopping short of the cut end), and the stretch under it too.
-    if (outward && candidates[k].setBack > kThinnestStrip + kOnSide && !carried[at + 3]) continue;
-    const CutEnd& e = candidates[k].end;
+    if (outward && st.setBack > kThinnestStrip + kOnSide && !carried[at + 3]) continue;
+    const CutEnd& e = st.end;
     const std::size_t own = closing[e.section];
     const auto& s = found.sections[own];
     // Where the outline turns outwards at one end, a face runs on from there
@@ -529,9 +530,9 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
     // copy only meets it at its end; where the line runs on beyond, as a
     // joint with the copy, the stretch is the sliver of a cut end the copy
     // leaves uncovered, a ledge of the face, and no cut end.
-    const bool outwardHigh = outward && across_ends(*outward, e.leftRight).x > 0.5 * (e.lo + e.hi);
+    const bool outwardHigh = outward && across_ends(st.OutwardEnd(), e.leftRight).x > 0.5 * (e.lo + e.hi);
     if (outward &&
-        runs_on_past(e, across_ends(*outward, e.leftRight), outwardHigh, own, found, points, lines, index, near))
+        runs_on_past(e, across_ends(st.OutwardEnd(), e.leftRight), outwardHigh, own, found, points, lines, index, near))
       continue;
     // Within the span and alongside it, out to the section's box; the face
     // running on from an outward end lies beside the span, not beyond it.

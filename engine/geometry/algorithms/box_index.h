@@ -116,10 +116,15 @@ class BoxIndex {
       }
   }
 
+  // Whether the entry's box meets the closed box [mn, mx].
+  static bool Meets(const Entry& e, const point& mn, const point& mx) {
+    return e.mn.x <= mx.x && mn.x <= e.mx.x && e.mn.y <= mx.y && mn.y <= e.mx.y;
+  }
+
   template <typename F>
   static void Visit(const std::vector<Entry>& entries, const point& mn, const point& mx, F& visit) {
     for (const Entry& e : entries)
-      if (e.mn.x <= mx.x && mn.x <= e.mx.x && e.mn.y <= mx.y && mn.y <= e.mx.y) visit(e.value);
+      if (Meets(e, mn, mx)) visit(e.value);
   }
 
   static std::int64_t Cell(double v, double cell) {
@@ -211,10 +216,11 @@ class PackedBoxIndex {
   std::size_t size() const { return count_; }
 
  private:
-  struct Entry {
-    point mn, mx;
-    T value;
-  };
+  // The cells, keys and entries of BoxIndex: the same grid.
+  using Entry = typename BoxIndex<T>::Entry;
+  static std::int64_t Cell(double v, double cell) { return BoxIndex<T>::Cell(v, cell); }
+  static std::uint64_t Key(std::int64_t x, std::int64_t y) { return BoxIndex<T>::Key(x, y); }
+
   struct Slot {
     std::uint64_t key;
     Entry entry;
@@ -258,19 +264,8 @@ class PackedBoxIndex {
 
   template <typename F>
   static void Visit(const Slot* from, const Slot* to, const point& mn, const point& mx, F& visit) {
-    for (const Slot* s = from; s != to; ++s) {
-      const Entry& e = s->entry;
-      if (e.mn.x <= mx.x && mn.x <= e.mx.x && e.mn.y <= mx.y && mn.y <= e.mx.y) visit(e.value);
-    }
-  }
-
-  static std::int64_t Cell(double v, double cell) {
-    const double f = std::floor(v / cell);
-    return static_cast<std::int64_t>(std::clamp(f, -4503599627370496.0, 4503599627370496.0));
-  }
-  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
-    const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-    return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    for (const Slot* s = from; s != to; ++s)
+      if (BoxIndex<T>::Meets(s->entry, mn, mx)) visit(s->entry.value);
   }
 
   BoxIndex<T> levelsOf_;  // its unit and levels, never filled
