@@ -382,9 +382,12 @@ void MainWindowController::SettleSimulationChanges(bool success) {
   const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
   if (!start || !simulator || simulator->GetComputedRuns() == start->computedRuns) return;
   // The run changed none of the user's work: what it marked (the measuring
-  // boxes it made again) is part of its results.
+  // boxes it made again) is part of its results. The copy of the changes
+  // kept before it still holds every one of them.
   project_->SetModified(start->modified);
   if (success) project_->SetResultsUnsaved();
+  const std::lock_guard<std::mutex> lock(keptMutex_);
+  if (keptChanges_ == start->changes) keptChanges_ = project_->Changes();
 }
 
 void MainWindowController::ShowSimulationResults(bool success, const std::wstring& thrown) {
@@ -678,8 +681,9 @@ void MainWindowController::RunStage(int stage) {
   if (stage == 4) {
     const auto& graph = project_->GetValidatorGraph();
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
-    if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
     KeepChangesAhead();
+    if (simulator)
+      simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns(), project_->Changes()};
   } else {
     KeepChangesIfRoomIsShort();
   }
@@ -1022,18 +1026,19 @@ std::optional<ci::ParameterMap> MainWindowController::OnBoundaryPanelChanged(con
 
 // ------------------------------------------------------------------ files
 
-bool MainWindowController::OpenProjectFile(const std::string& path) {
-  return OpenProjectFile(ci::utf8_to_wide(path));
-}
-
 bool MainWindowController::OpenProjectFile(const std::wstring& path) { return OpenProjectFile(path, false); }
 
 bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample) {
+  return OpenProjectFile(path, sample, nullptr);
+}
+
+bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample, std::wstring* kept) {
   // The project in the window stays until the new one has loaded: a file
   // that is missing or damaged is read into a project of its own first, so
   // that its failure leaves the user's drawing, results and unsaved changes
   // as they were.
   if (!ProbeProjectFile(path)) return false;
+  if (kept && !KeepChangesOfReplacedProject(*kept)) return false;
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -1197,12 +1202,8 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   if (!saved) {
     std::wstring text = cannot_save_file_text(path, why, existed);
     // Where the user's changes are now, where a copy of them was tried.
-    if (project_->IsModified() && !KeptCopyFolders().empty()) {
-      std::error_code gone;
-      const bool kept = !keptPath_.empty() && keptChanges_ == project_->Changes() &&
-                        std::filesystem::exists(ci::path_from_wide(keptPath_), gone);
-      text += L"\n" + unsaved_changes_place_text(kept ? keptPath_ : std::wstring());
-    }
+    if (project_->IsModified() && !KeptCopyFolders().empty())
+      text += L"\n" + unsaved_changes_place_text(KeptCopyIsCurrent() ? keptPath_ : std::wstring());
     ShowError(text);
     return false;
   }
@@ -1246,9 +1247,15 @@ bool MainWindowController::ConfirmDiscardChanges() {
   // Results can be had again by a run: with messages off nobody is asked
   // about them.
   if (!modified && (!project_->ResultsUnsaved() || !showMessages_)) return true;
-  // Messages off mean no question for the script that runs; once it has
+  // Messages off mean no question for the script that runs (its changes go
+  // to a copy that stays, as a script's own load keeps them); once it has
   // ended, the user's own command asks about changes as ever.
-  if (!showMessages_ && scripts_->Running()) return true;
+  if (!showMessages_ && scripts_->Running()) {
+    std::wstring kept;
+    if (!KeepChangesOfReplacedProject(kept)) return false;
+    if (!kept.empty()) scripts_->Warn(kept);
+    return true;
+  }
   // A project only simulated is no project the user changed: the question
   // says what would go.
   switch (prompter_.AskYesNoCancel(modified ? save_changes_question() : save_results_question(),

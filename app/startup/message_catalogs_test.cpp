@@ -191,6 +191,18 @@ TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   const auto taken = [](const std::wstring& p) { return p == L"/home/u/muro (modifiche non salvate).kdn"; };
   EXPECT_EQ(Ombrelquasite::unsaved_changes_path(L"/home/u/muro.kdn", L"", taken),
             L"/home/u/muro (modifiche non salvate 2).kdn");
+  // Where a script's load or clear put the replaced project's changes, why
+  // it left the project open, and what the end of a batch run still has.
+  const std::wstring kept = L"/home/u/muro (modifiche non salvate).kdn";
+  EXPECT_EQ(Ombrelquasite::replaced_project_changes_text(kept),
+            L"Le modifiche non salvate del progetto sostituito sono state salvate in \"" + kept +
+                L"\": apri quel file per riprenderle.");
+  EXPECT_EQ(Ombrelquasite::replaced_project_stays_text(),
+            L"il progetto resta aperto. Salvalo su un altro disco con \"Salva con nome...\" prima che un altro "
+            L"progetto prenda il suo posto.");
+  EXPECT_EQ(Ombrelquasite::earlier_changes_kept_text(L"/mnt/pieno/muro (modifiche non salvate).kdn", kept),
+            L"Non \u00E8 stato possibile salvare le ultime modifiche del progetto in \"/mnt/pieno/muro (modifiche non "
+            L"salvate).kdn\": sono andate perse; le modifiche precedenti sono conservate in \"" + kept + L"\".");
 }
 
 // The undrawn space a run takes for a cavity is named in Italian too, its
