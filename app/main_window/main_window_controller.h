@@ -186,13 +186,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // as while a script waits for its run, without a question). While a script
   // runs the window cannot go under it: the script is stopped, the answer is
   // false, and the window is asked to close again once the script has ended.
-  // An unattended window never asks about changes: with messages on, a
-  // modified project is saved to unsaved_changes_path, in the project's
+  // An unattended window never asks about changes: a modified project is
+  // saved to unsaved_changes_path, with messages on or off, in the project's
   // folder unless it is the samples folder or cannot take the file, else in
-  // a user folder (see SetUnsavedCopyFolders); a failure everywhere makes
-  // the exit code 1 when it was 0; with messages off (the script said so) the
-  // changes go, and a line says that they did. Either way the report tells
-  // what happened.
+  // a user folder (see SetUnsavedCopyFolders); a failure everywhere makes the
+  // exit code 1 when it was 0, unless a copy written earlier still holds
+  // every change, which is then named. Either way the report tells what
+  // happened.
   bool ConfirmClose();
   // A user edit that the drawing editors do not report (panels, model
   // parameters, transformations, boxes, labels).
