@@ -14,6 +14,7 @@
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/surface_identity.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -449,64 +450,17 @@ bool number_of(const boost::any& a, double& v) {
   return false;
 }
 
-std::vector<double> numbers_of(const boost::any& a) {
-  std::vector<double> list;
-  if (const auto* f = boost::any_cast<std::vector<float>>(&a)) list.assign(f->begin(), f->end());
-  if (const auto* d = boost::any_cast<std::vector<double>>(&a)) list = *d;
-  return list;
-}
-
-// Equal values of a condition: numbers to single precision, texts and
-// other values by their text.
-bool same_value(const boost::any& a, const boost::any& b) {
-  auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::max(std::fabs(x), std::fabs(y))); };
-  double x = 0, y = 0;
-  if (number_of(a, x) || number_of(b, y)) return number_of(a, x) && number_of(b, y) && near(x, y);
-  const std::vector<double> u = numbers_of(a), w = numbers_of(b);
-  if (!u.empty() || !w.empty()) {
-    if (u.size() != w.size()) return false;
-    for (std::size_t i = 0; i < u.size(); ++i)
-      if (!near(u[i], w[i])) return false;
-    return true;
-  }
-  if (const auto* t = boost::any_cast<std::string>(&a)) {
-    const auto* r = boost::any_cast<std::string>(&b);
-    return r && *r == *t;
-  }
-  return a.empty() && b.empty();
-}
-
 }  // namespace
 
 std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver) {
   std::vector<int> ids;
   if (!solver.IsValidId(named)) return ids;
-  // The values as the run resolves them: a condition no edge carries has no
-  // curves of the run to compare.
-  static const char* const kKeys[] = {"type",
-                                      "air_temperature_type",
-                                      "air_temperature",
-                                      "air_temperature_per_month",
-                                      "temperature_type",
-                                      "temperature",
-                                      "temperature_per_month",
-                                      "surface_resistance",
-                                      "humidity_type",
-                                      "humidity",
-                                      "humidity_per_month",
-                                      "flow_rate_type",
-                                      "flow_rate"};
+  // The values as the run resolves them for its variant: one surface
+  // whatever the conditions' names and numbers.
   const ParameterMap& a = solver.conditions[static_cast<std::size_t>(named)];
   auto alike = [&](int id) {
     if (id == named) return true;
-    if (!solver.IsValidId(id)) return false;
-    const ParameterMap& b = solver.conditions[static_cast<std::size_t>(id)];
-    for (const char* key : kKeys) {
-      const auto x = a.find(key), y = b.find(key);
-      if ((x == a.end()) != (y == b.end())) return false;
-      if (x != a.end() && !same_value(x->second, y->second)) return false;
-    }
-    return true;
+    return solver.IsValidId(id) && same_surface_values(a, solver.conditions[static_cast<std::size_t>(id)]);
   };
   for (int id : carried)
     if (id >= 0 && alike(id)) ids.push_back(id);
