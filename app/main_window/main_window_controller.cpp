@@ -416,6 +416,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
       const std::wstring zone = ci::heat_conduction_2d::zone_note_of(simulator->GetParameterMap());
       if (!zone.empty()) simulationWarning_ = simulationWarning_.empty() ? zone : zone + L"\n" + simulationWarning_;
     }
+    simulationWarning_ = joined_lines(simulationWarning_, MixedAirSpacesNote());
     if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
@@ -561,8 +562,17 @@ std::wstring MainWindowController::UndrawnCavitiesNote() {
   std::vector<ClosedGrooveShape> grooves;
   for (const auto& g : graph->ClosedGrooves(current_.construction, current_.branch, current_.boundaryCase))
     grooves.push_back({g.low, g.high, g.from, g.to});
-  // One space solved with two airs on its faces (copies merged so that
-  // they touch): named with the conditions on it.
+  const std::wstring note = joined_lines(text, closed_grooves_text(grooves, units_.get()));
+  if (!note.empty() && scripts_ && scripts_->Running()) scripts_->Warn(note);
+  return note;
+}
+
+// One air space solved with two airs on its faces (copies merged so that
+// they touch): named with the conditions on it. A warning of the run: its
+// figures are those of that section, not of one air in the space.
+std::wstring MainWindowController::MixedAirSpacesNote() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
   const auto boundary = CurrentBoundaryEditor();
   std::vector<MixedAirSpaceShape> mixed;
   std::vector<ci::heat_conduction_2d::MixedAirSpace> spaces;
@@ -586,10 +596,7 @@ std::wstring MainWindowController::UndrawnCavitiesNote() {
     }
     mixed.push_back(std::move(shape));
   }
-  const std::wstring note = joined_lines(joined_lines(text, closed_grooves_text(grooves, units_.get())),
-                                         mixed_air_spaces_text(mixed, units_.get()));
-  if (!note.empty() && scripts_ && scripts_->Running()) scripts_->Warn(note);
-  return note;
+  return mixed_air_spaces_text(mixed, units_.get());
 }
 
 std::wstring MainWindowController::SimulationWarning() const {

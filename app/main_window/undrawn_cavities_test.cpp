@@ -61,11 +61,9 @@ TEST(MixedAirSpaces, EachNamedWithItsSizePlaceAndConditions) {
       {P(0.365, 0.05), 0.03, 0.1, {L"\u201CRoom\u201D 20 \u00B0C", L"\u201COutside air\u201D -5 \u00B0C"}}};
   const std::string text = ci::wide_to_utf8(mixed_air_spaces_text(one, nullptr));
   EXPECT_EQ(text.rfind("An air space of the section has faces of conditions at different air temperatures; the "
-                       "simulation took each face at its own condition, as if the space held two airs:
-30.00 mm by "
+                       "simulation took each face at its own condition, as if the space held two airs:\n30.00 mm by "
                        "100.00 mm, around (365.00 mm, 50.00 mm): \u201CRoom\u201D 20 \u00B0C, \u201COutside "
-                       "air\u201D -5 \u00B0C.
-",
+                       "air\u201D -5 \u00B0C.\n",
                        0),
             0u)
       << text;
