@@ -390,6 +390,12 @@ void VexalBoundaryPanel::SetSimpleLayout() {
     page->Hide();
   }
   m_algorithmsNotebook->SetSelection(0);
+  // Below the increased-resistance block, which keeps its place; the
+  // couples the run detects are the Sides row's to say.
+  m_mainSizer->Detach(m_algorithmsNotebook);
+  m_mainSizer->Add(m_algorithmsNotebook, 0, wxEXPAND, 5);
+  m_detectedCouplesLabel->Hide();
+  m_couplesGrid->Hide();
   // Only "Name:" and "Color:" stay in the grid, from row 0; the other
   // controls are detached (never destroyed) and hidden.
   wxWindow* kept[2][2] = {{m_nameLabel, m_nameText}, {m_colorLabel, m_colorPicker}};
