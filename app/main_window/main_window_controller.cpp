@@ -48,6 +48,8 @@
 #include "app/startup/settings.h"
 #include "app/tasks/processing_stages.h"
 #include "app/tasks/validator_graph_stages.h"
+#include "engine/core/number_format.h"
+#include "engine/heat_conduction_2d/air_spaces.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -417,6 +419,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
       const std::wstring zone = ci::heat_conduction_2d::zone_note_of(simulator->GetParameterMap());
       if (!zone.empty()) simulationWarning_ = simulationWarning_.empty() ? zone : zone + L"\n" + simulationWarning_;
     }
+    simulationWarning_ = joined_lines(simulationWarning_, MixedAirSpacesNote());
     if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
@@ -565,6 +568,38 @@ std::wstring MainWindowController::UndrawnCavitiesNote() {
   const std::wstring note = joined_lines(text, closed_grooves_text(grooves, units_.get()));
   if (!note.empty() && scripts_ && scripts_->Running()) scripts_->Warn(note);
   return note;
+}
+
+// One air space solved with two airs on its faces (copies merged so that
+// they touch): named with the conditions on it. A warning of the run: its
+// figures are those of that section, not of one air in the space.
+std::wstring MainWindowController::MixedAirSpacesNote() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
+  const auto boundary = CurrentBoundaryEditor();
+  std::vector<MixedAirSpaceShape> mixed;
+  std::vector<ci::heat_conduction_2d::MixedAirSpace> spaces;
+  const auto run = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+      graph->GetCaseGraphValidator(current_.construction, current_.branch, current_.boundaryCase));
+  const auto boundaryGraph =
+      run ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(run->GetGraph()) : nullptr;
+  if (boundaryGraph && graph->GetSimulatorValidator())
+    spaces = ci::heat_conduction_2d::run_mixed_air_spaces(
+        *boundaryGraph, graph->FindHeatFlowDirection(current_.construction, current_.branch, current_.boundaryCase),
+        graph->GetSimulatorValidator()->GetParameterMap());
+  for (const auto& space : spaces) {
+    MixedAirSpaceShape shape{space.middle, space.width, space.height, {}};
+    for (std::size_t k = 0; k < space.ids.size(); ++k) {
+      std::wstring name;
+      if (boundary && space.ids[k] < boundary->GetBoundaryCount())
+        ci::get_parameter("name", boundary->GetBoundaryParameters(space.ids[k]), name);
+      if (name.empty()) name = std::to_wstring(space.ids[k]);
+      shape.conditions.push_back(L"\u201C" + name + L"\u201D " + ci::format_number(space.temperatures[k], L"%g") +
+                                 L" \u00B0C");
+    }
+    mixed.push_back(std::move(shape));
+  }
+  return mixed_air_spaces_text(mixed, units_.get());
 }
 
 std::wstring MainWindowController::SimulationWarning() const {

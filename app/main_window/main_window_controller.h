@@ -474,6 +474,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // surface the cavity detection closed across their opening (told to a
   // running script too); empty where they closed none.
   std::wstring UndrawnCavitiesNote();
+  std::wstring MixedAirSpacesNote() const;
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);

@@ -25,6 +25,7 @@
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/boundary/zone_edges.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
@@ -734,7 +735,13 @@ void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
   const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
   run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
-  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
+  // The Sides row names the zones the stage made, not those a condition
+  // drawn by the user or a setting only names.
+  std::set<int> zonesMade;
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      run.graph->GetIncreasedResistanceValidator(run.construction, run.branch, run.boundaryCase));
+  if (stage) zonesMade = ci::geometry::zone_ids_made(*stage);
+  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings, stage ? &zonesMade : nullptr);
   // Whether a couple was stored or not, the exterior the results name is
   // not checked for mould.
   check_mould_on_label_interior(run.sides, *run.solver);
