@@ -147,7 +147,7 @@ TEST(StoredStages, AFileAsThisProgramWroteItKeepsItsResults) {
 // changed file) unless the change lies outside the stages. The walls moved
 // 1 mm apart outside the program ran True on the results of the walls 300
 // mm apart; the run now makes the stages of the drawing as it is, and
-// refuses it. A file of
+// refuses it, as it refuses the walls moved 1 mm over each other. A file of
 // an earlier build (its stamp a rules number no one raised) or of another
 // build's rules has its stages made again.
 TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
@@ -174,6 +174,10 @@ TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
       {"the second wall's lines moved to 1 mm from the first",
        with_lines_edited(with_lines_edited(bytes, "4.37500000000000000e-01", "2.01000000000000001e-01"),
                          "6.87500000000000000e-01", "4.51000000000000001e-01"),
+       true, false},
+      {"the second wall's lines moved to 1 mm over the first",
+       with_lines_edited(with_lines_edited(bytes, "4.37500000000000000e-01", "1.99000000000000010e-01"),
+                         "6.87500000000000000e-01", "4.49000000000000010e-01"),
        true, false},
   };
   for (const auto& c : cases) {
