@@ -46,6 +46,7 @@
 #include "engine/heat_conduction_2d/step_simulator/separate_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
+#include "engine/heat_conduction_2d/stored_values.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
 namespace ci::heat_conduction_2d {
@@ -799,6 +800,13 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   // stand apart: run either way, the figures would be a guess.
   if (const std::string refusal = run.graph->SectionGapRefusal(run.construction); !refusal.empty())
     return outcome.Fail(kSimulationOk, refusal);
+  // Areas laid over one another (by a merge or a move of an earlier
+  // build, or an edit of the file) with the overlap left empty: the fill
+  // made a hole or a cavity of material either drew there.
+  if (const auto lines = graph_of<lines_graph_t>(run.graph->GetConstructionLinesValidator(run.construction)))
+    if (const auto areas = graph_of<areas_graph_t>(run.graph->GetBranchHead(run.construction, run.branch)))
+      if (const std::string refusal = drawn_overlap_refusal(*lines, *areas); !refusal.empty())
+        return outcome.Fail(kSimulationOk, refusal);
   // Adiabatic areas asked for and not drawn (refused, or one not made)
   // leave cut ends open to take another condition: the figures would not
   // be the section's.
@@ -806,6 +814,10 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
     return outcome.Fail(kSimulationOk, refusal);
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
+  // Numbers the window and the scripts would not take (a file changed
+  // outside the program): the run would take them as they stand.
+  if (const std::string refusal = stored_value_refusal(*run.boundaries, *run.boundaryGraph); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
 
   AddMadeZoneCondition(run);
 
