@@ -383,6 +383,11 @@ void MainFrame::CreateToolWindows() {
        [this] { reportHost_->RebuildCatalogue(); },
        [this] { return reportHost_->Editor().HasReport(); },
        [this] { return reportHost_->Editor().Refusal(); }});
+  // A report holds this thread in steps: an end from outside is answered
+  // between two of them (the watching thread would wait seconds for it).
+  reportHost_->Editor().SetTurn([this] {
+    if (const int signal = outside_end_requested()) controller_->EndFromOutside(signal);
+  });
   reportOpener_ = reportHost_.get();
   // The label tool lists the report tags of the same catalogue, and the
   // labels replace the tags of their texts from it, measured in the
