@@ -288,6 +288,8 @@ void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
   if (!areas || !areasManager) return;
   const auto& fromImages = source->GetImageLibrary();
   const auto& toImages = target->GetImageLibrary();
+  // The fills below leave the lines as they are: found through one index.
+  const areas_manager_t::FillRun fills(*areasManager, areas->cycles.size());
   for (const auto* c : areas->cycles) {
     if (!c || c->parent) continue;
     if (adiabaticSplit && c->type == ci::heat_conduction_2d::kMaterialAdiabatic) {
@@ -451,10 +453,8 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     revalidate(graph.GetConstructionLinesValidator(tc));
   });
   phase("element groups", [&] { MergeElementGroups(tc, sc); });
-  phase("areas", [&] {
-    revalidate(graph.GetConstructionBranch(tc, tb));
-    MergeAreas(tc, tb, sc, sb, threshold);
-  });
+  phase("stages", [&] { revalidate(graph.GetConstructionBranch(tc, tb)); });
+  phase("areas", [&] { MergeAreas(tc, tb, sc, sb, threshold); });
   phase("segment materials", [&] {
     MergeSegmentMaterials(tc, tb, sc, sb);
     revalidate(graph.GetConstructionBranch(tc, tb));
