@@ -27,4 +27,10 @@ struct MeshParts {
 // a triangle are counted.
 MeshParts mesh_parts(const SimulationDataBase& mesh);
 
+// Whether material joins an edge carrying a condition of `from` to one
+// carrying a condition of `to`: some piece of triangles touching each other
+// holds edges of both. An adiabatic area (left out of the triangles) joins
+// nothing; a cavity's triangles do.
+bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int>& from, const std::vector<int>& to);
+
 }  // namespace ci::heat_conduction_2d
