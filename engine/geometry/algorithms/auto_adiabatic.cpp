@@ -564,10 +564,12 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
 // they carry both sides between them, else the drawing's), their spans
 // across the flow overlapping, nothing else between them, and neither face
 // turned to the other carries a condition of the user: the undrawn space
-// between them is the wall's air layer. A face with a condition turned to
-// the other section (the room's face of one copy and the outside's face of
-// another) keeps them apart, and so does space along the flow (a copy
-// placed past the cut end). Answers each section's wall (indices into
+// between them is the wall's air layer, and a face turned away from the
+// other carries one (the room's or the outside's: the flow crosses the
+// leaves there). A face with a condition turned to the other section (the
+// room's face of one copy and the outside's face of another) keeps them
+// apart, and so does space along the flow (a copy placed past the cut end,
+// whose faces turned away are cut ends too). Answers each section's wall (indices into
 // `closing`, the lowest section of each wall its number).
 std::vector<std::size_t> walls_of_leaves(const std::vector<SectionStrips::Box>& boxes, const std::vector<char>& alone,
                                          StripSides sides, const StandsAlone& standsAlone, const SidesOf& sidesOf,
@@ -606,11 +608,14 @@ std::vector<std::size_t> walls_of_leaves(const std::vector<SectionStrips::Box>& 
       }
       if (between) continue;
       if (conditionsAlong) {
+        // The faces turned to each other, then the far faces.
         const std::vector<std::vector<P>> faces = {
             {across_ends(P(firstHigh.x, firstLow.y), leftRight), across_ends(P(firstHigh.x, firstHigh.y), leftRight)},
-            {across_ends(P(secondLow.x, secondLow.y), leftRight), across_ends(P(secondLow.x, secondHigh.y), leftRight)}};
+            {across_ends(P(secondLow.x, secondLow.y), leftRight), across_ends(P(secondLow.x, secondHigh.y), leftRight)},
+            {across_ends(P(firstLow.x, firstLow.y), leftRight), across_ends(P(firstLow.x, firstHigh.y), leftRight)},
+            {across_ends(P(secondHigh.x, secondLow.y), leftRight), across_ends(P(secondHigh.x, secondHigh.y), leftRight)}};
         const std::vector<bool> carried = conditionsAlong(faces);
-        if (std::find(carried.begin(), carried.end(), true) != carried.end()) continue;
+        if (carried.size() != faces.size() || carried[0] || carried[1] || !(carried[2] || carried[3])) continue;
       }
       const std::size_t ri = root(i), rj = root(j);
       wall[std::max(ri, rj)] = std::min(ri, rj);
