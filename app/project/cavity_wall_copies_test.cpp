@@ -24,6 +24,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/project/testing/generated_sections.h"
@@ -261,6 +262,32 @@ TEST(CavityWallCopies, WallMetByTheUserGivesTwiceOneCopy) {
     EXPECT_NEAR(f.l2d, 2 * one.l2d, 1e-3 * 2 * one.l2d);
     EXPECT_EQ(f.cavities, 2);
   }
+}
+
+// Two leaves with the room's condition all round one and the outside's all
+// round the other, nothing between them: no material joins the sides, and
+// the run says so instead of showing L2D 0.
+TEST(CavityWallCopies, RunWhereNoMaterialJoinsTheSidesSaysSo) {
+  const auto project = GeneratedProject::Make();
+  hc::testing::DrawnProject p(project->GetSimulationContext(), project->GetValidatorGraph(),
+                              project->GetImageLibrary());
+  p.Quality("low");
+  p.Globals()->SetParameter("flow_direction_hint", 3);
+  p.Rectangle(P(0, 0), P(0.1, 1));
+  p.Rectangle(P(0.15, 0), P(0.3, 1));
+  p.Fill(P(0.05, 0.5), hc::testing::drawn_material(1.0, L"Inner leaf"));
+  p.Fill(P(0.2, 0.5), hc::testing::drawn_material(2.0, L"Outer leaf"));
+  for (const auto& [x0, x1, id] : {std::tuple(0.0, 0.1, gd::kInternal), std::tuple(0.15, 0.3, gd::kExternal)}) {
+    p.Boundary(P(x0, 0), P(x1, 0), id);
+    p.Boundary(P(x1, 0), P(x1, 1), id);
+    p.Boundary(P(x1, 1), P(x0, 1), id);
+    p.Boundary(P(x0, 1), P(x0, 0), id);
+  }
+  p.Validate();
+  const Figures f = run(*project);
+  EXPECT_FALSE(f.succeeded);
+  EXPECT_TRUE(std::isnan(f.l2d));
+  EXPECT_EQ(f.reason.rfind("No heat flows through the section: no material joins the edges of ", 0), 0u) << f.reason;
 }
 
 // Seeded: generated cavity walls and generated sections of every kind, each
