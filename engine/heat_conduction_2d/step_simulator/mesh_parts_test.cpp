@@ -53,8 +53,9 @@ TEST(MeshParts, CopiesApartArePartsAndTheLayersOfOneSectionOne) {
 // Whether material joins the interior's edges to the exterior's: through
 // one layer, through two layers and through a cavity, yes; across an
 // adiabatic layer, or from one leaf to another with undrawn space between
-// them, no, where every outer edge carries a condition. An outer edge left
-// without one takes one at the run, of either side: its piece joins both.
+// them, no, where every edge of the leaves carries a condition. An edge
+// left without one may take one at the run, of either side: its piece
+// counts as joining both.
 TEST(MeshParts, MaterialJoinsTheSidesOnlyWhereAPieceCarriesBoth) {
   const struct Case {
     const char* what;
@@ -84,7 +85,7 @@ TEST(MeshParts, MaterialJoinsTheSidesOnlyWhereAPieceCarriesBoth) {
     }
     s.SetBoundaryAlong(P(0, 0), P(0, 1), inside);
     s.SetBoundaryAlong(P(0.3, 0), P(0.3, 1), outside);
-    if (c.middle < 0 && c.gapFacesAssigned) {
+    if ((c.middle < 0 || c.middle == kMaterialAdiabatic) && c.gapFacesAssigned) {
       s.SetBoundaryAlong(P(0.1, 0), P(0.1, 1), inside);
       s.SetBoundaryAlong(P(0.15, 0), P(0.15, 1), outside);
     }
