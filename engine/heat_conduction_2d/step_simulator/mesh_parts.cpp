@@ -128,8 +128,7 @@ bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int
     if (s.index0 >= n || s.index1 >= n || s.triangles.empty()) continue;
     // An outer edge without a condition takes one at the run (its
     // neighbour's, or the interior's): either side may reach its piece.
-    const bool open = s.boundary_id < 0 && s.materials.size() == 1 && s.materials[0] &&
-                      s.materials[0]->type != kMaterialAdiabatic;
+    const bool open = s.boundary_id < 0 && s.materials.size() == 1;
     if (s.boundary_id < 0 && !open) continue;
     const unsigned char side = open ? 3 : (of(from, s.boundary_id) ? 1 : 0) | (of(to, s.boundary_id) ? 2 : 0);
     if (!side) continue;
