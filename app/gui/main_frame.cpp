@@ -372,6 +372,7 @@ void MainFrame::CreateToolWindows() {
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
                                                    [this] { return controller_->ReportProjectFile(); });
+  reportHost_->SetRunWarningsSource([this] { return controller_->ReportRunWarnings(); });
   controller_->SetReportCommands(
       {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
        [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },

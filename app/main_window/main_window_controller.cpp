@@ -1380,6 +1380,10 @@ std::wstring MainWindowController::ReportProjectFile() const {
   return projectFileName_.empty() ? sampleName_ : projectFileName_;
 }
 
+std::wstring MainWindowController::ReportRunWarnings() const {
+  return lastRunComplete_ ? SimulationWarning() : std::wstring();
+}
+
 bool MainWindowController::OpenSample(const std::wstring& folder) {
   if (!has_project_files(folder)) {
     prompter_.Message(ci::translate("No sample projects were found in") + L" \"" + folder + L"\".",

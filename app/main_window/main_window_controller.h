@@ -336,6 +336,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // project's own, or for a sample opened as a copy without a name the
   // sample's name alone (no folder: the report goes to the documents).
   std::wstring ReportProjectFile() const;
+  // The warnings the window said after the last run (the status line's),
+  // for the report of its results; empty without a complete run.
+  std::wstring ReportRunWarnings() const;
   int CurrentConstruction() const { return current_.construction; }
   int CurrentElementsGroup() const { return current_.elementsGroup; }
   int CurrentBranch() const { return current_.branch; }

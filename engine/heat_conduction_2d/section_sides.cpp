@@ -440,6 +440,14 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   return wide_to_utf8(text);
 }
 
+std::string no_joining_material_text(const SectionSides& s) {
+  return wide_to_utf8(translate_filled(
+      "No heat flows through the section: no material joins the edges of %s to those of %s (adiabatic areas or "
+      "undrawn space lie between them everywhere). Draw the material between them, or assign the interior and the "
+      "exterior conditions to faces of the same section.",
+      {names_of(s, s.interior), names_of(s, s.exterior)}));
+}
+
 std::string unknown_type_text(const SectionSides& s) {
   if (s.unknownType.empty()) return {};
   return wide_to_utf8(translate_filled("The section's edges carry %s, of no condition type the program knows: choose "

@@ -199,6 +199,10 @@ void check_mould_on_label_interior(const SectionSides& sides, BoundarySolver& so
 // temperature on the edges varies (empty: none). Empty when the sides
 // drive heat.
 std::string no_heat_flow_text(const SectionSides& sides, const std::wstring& when = {});
+// Why a run of two sides gives no heat flow where no material joins the
+// edges of the interior's conditions to those of the exterior's
+// (translated, UTF-8): the figures would be 0, not the section's.
+std::string no_joining_material_text(const SectionSides& sides);
 
 // Why a run cannot solve the edges of conditions of no known type
 // (translated, UTF-8); empty when there are none.

@@ -709,6 +709,17 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
     if (m >= 0 && static_cast<std::size_t>(m) < run.solver->month_names.size()) month = run.solver->month_names[m];
     return outcome.Fail(kSimulationNoHeatFlow, no_heat_flow_text(run.sides, month));
   }
+  // Sides that no material joins: every figure would be 0, none the
+  // section's.
+  if (!run.settings.dynamic && run.sides.kind == SidesKind::kTwo && !run.data.empty() && run.data.back()) {
+    std::vector<int> in = run.sides.interior, out = run.sides.exterior;
+    if (run.sides.interiorZoneId >= 0) in.push_back(run.sides.interiorZoneId);
+    if (run.sides.exteriorZoneId >= 0) out.push_back(run.sides.exteriorZoneId);
+    if (!mesh_joins_conditions(*run.data.back(), in, out)) {
+      run.failed = true;
+      return outcome.Fail(kSimulationNoHeatFlow, no_joining_material_text(run.sides));
+    }
+  }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
   get_parameter_int("progress_bar_multiplier", parameters, run.multiplier);
