@@ -1,7 +1,5 @@
 #include "app/project/merge_boundaries.h"
 
-#include "app/project/project_data.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -155,29 +153,16 @@ boundary_id_map_t take_boundary_conditions(const ci::DictionaryAlgorithmValidato
     if (const auto c = condition_of(entry)) held.emplace_back(id_of(c->GetParameterMap()), c->GetParameterMap());
   for (const auto& [name, entry] : own) target.Remove("boundaries", name);
   const boundary_id_map_t ids = merge_group(source.GetGroup("boundaries"), target);
-  // What the user made of the list before the merge is no default: it
-  // follows the file's, one with a condition equal in every value.
-  std::vector<ci::AlgorithmValidatorPtr> users;
-  ci::DictionaryAlgorithmValidator::Group usersGroup;
-  for (const auto& [id, c] : held) {
-    if (is_new_project_boundary(c)) continue;
-    auto v = boost::make_shared<PMV>("boundary", ci::heat_conduction_2d::boundary_condition_descriptors());
-    v->SetParameterMap(c, true);
-    users.push_back(v);
-    usersGroup.emplace("boundary" + std::to_string(id), v);
-  }
-  const boundary_id_map_t userIds = merge_group(usersGroup, target);
-  // A couple of the target's stays where the list holds both of its
-  // conditions (the user's own, or the file's equal in every value and
-  // name); the others named conditions that are gone.
-  boundary_id_map_t kept = userIds;
+  // A couple of the target's stays where the file holds both of its
+  // conditions (equal in every value and name); the others named
+  // conditions that are gone.
+  boundary_id_map_t kept;
   for (const auto& [id, c] : held)
-    if (!kept.count(id))
-      for (const auto& [name, entry] : target.GetGroup("boundaries"))
-        if (const auto t = condition_of(entry); t && ci::heat_conduction_2d::boundary_conditions_equal(c, t->GetParameterMap())) {
-          kept[id] = id_of(t->GetParameterMap());
-          break;
-        }
+    for (const auto& [name, entry] : target.GetGroup("boundaries"))
+      if (const auto t = condition_of(entry); t && ci::heat_conduction_2d::boundary_conditions_equal(c, t->GetParameterMap())) {
+        kept[id] = id_of(t->GetParameterMap());
+        break;
+      }
   if (const auto coupling = condition_of(target.Get("algorithm_parameters", "boundary_coupling"))) {
     ParameterMap map = coupling->GetParameterMap();
     std::vector<ParameterMap> couples;

@@ -10,8 +10,6 @@
 // is a load: the merged conditions alone.
 #include "app/project/merge_boundaries.h"
 
-#include "app/project/project_data.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,52 +183,27 @@ TEST(MergeBoundaries, MergedConditionsAddedInTheirOwnOrder) {
   EXPECT_EQ(got, merged);
 }
 
-// Into a case whose drawing is empty a new project's four conditions go
-// (beside the merged ones they offered two "Internal" of other
-// humidities); one the user changed before the merge stays after the
-// merged ones, and a couple naming a condition that went is dropped.
-TEST(MergeBoundaries, IntoAnEmptyDrawingTheUsersOwnConditionsFollowTheFiles) {
-  const auto target = make_case({});
-  for (int id = 0; id < 4; ++id) {
-    ParameterMap c = new_project_boundary(id);
-    if (id == 0) boost::any_cast<ParameterMap&>(c["flows"])["air_temperature"] = 22.0;
-    auto v = boost::make_shared<PMV>("boundary", ci::heat_conduction_2d::boundary_condition_descriptors());
-    v->SetParameterMap(c, false);
-    target->Add(v, "boundaries", "boundary" + std::to_string(id));
-  }
-  const auto coupling = boost::dynamic_pointer_cast<PMV>(target->Get("algorithm_parameters", "boundary_coupling").lock());
-  ParameterMap m = coupling->GetParameterMap();
-  m["couples"] = std::vector<ParameterMap>{ParameterMap{{"internal_id", 0}, {"external_id", 2}}};
-  coupling->SetParameterMap(m, false);
-  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}});
-  EXPECT_EQ(take_boundary_conditions(*source, *target), (boundary_id_map_t{{0, 0}, {1, 1}}));
-  std::vector<Merged> got = contents(*target);
-  std::sort(got.begin(), got.end(), [](const Merged& a, const Merged& b) { return a.id < b.id; });
-  const std::wstring changed = ci::parameter_value<std::wstring>("name", new_project_boundary(0));
-  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}, {2, changed, -2}}));
-  // The couple named the changed room and a default outside that is gone.
-  EXPECT_TRUE(ci::parameter_value<std::vector<ParameterMap>>("couples", coupling->GetParameterMap()).empty());
-}
-
-// Into a case whose drawing is empty the merge is a load: the merged
-// conditions take their own places, the case's own follow them (one equal
-// to a merged condition mapped onto it), their couples renumbered with
-// them, the merged couples translated after them.
-TEST(MergeBoundaries, IntoAnEmptyDrawingTheMergedConditionsComeFirst) {
-  const auto target = make_case({{0, L"mine", -1}, {1, L"a", -1}, {2, L"also mine", 0}}, {{0, 2}, {1, 0}});
-  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}}, {{0, 1}});
+// Into a case whose drawing is empty the merge is a load: the list holds
+// the merged conditions alone, in their own places (a new project's
+// defaults beside them offered two "Internal" of other humidities); the
+// case's couples stay only where the merged list holds both of their
+// conditions, renumbered, the merged couples translated after them.
+TEST(MergeBoundaries, IntoAnEmptyDrawingTheListIsTheMergedOne) {
+  const auto target = make_case({{0, L"mine", -1}, {1, L"a", -1}, {2, L"also mine", 0}, {3, L"b", -1}},
+                                {{0, 2}, {1, 3}, {1, 0}});
+  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}}, {{1, 0}});
   const boundary_id_map_t ids = take_boundary_conditions(*source, *target);
   EXPECT_EQ(ids, (boundary_id_map_t{{0, 0}, {1, 1}}));
   std::vector<Merged> got = contents(*target);
   std::sort(got.begin(), got.end(), [](const Merged& a, const Merged& b) { return a.id < b.id; });
-  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}, {2, L"mine", -2}, {3, L"also mine", 2}}));
+  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}}));
   merge_boundary_couples(*source, *target, ids);
   std::vector<std::pair<int, int>> couples;
   for (const ParameterMap& c : ci::parameter_value<std::vector<ParameterMap>>(
            "couples", boost::dynamic_pointer_cast<PMV>(target->Get("algorithm_parameters", "boundary_coupling").lock())
                           ->GetParameterMap()))
     couples.emplace_back(ci::parameter_value<int>("internal_id", c), ci::parameter_value<int>("external_id", c));
-  EXPECT_EQ(couples, (std::vector<std::pair<int, int>>{{2, 3}, {0, 2}, {0, 1}}));
+  EXPECT_EQ(couples, (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}));
 }
 
 // A merged condition named as an open one maps onto it only when equal in

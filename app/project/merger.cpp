@@ -342,8 +342,7 @@ void Merger::MergeBoundaries(int tc, int tb, int tk, int sc, int sb, int sk, dou
   const auto from = dictionary_of(*source, sc, sb, sk);
   if (!to || !from) return;
   // Into an empty drawing the merge is a load: the file's conditions keep
-  // their places, and of the open project's only those the user added or
-  // changed follow them (a new project's defaults go). Elsewhere the open
+  // their places, the open project's own follow them. Elsewhere the open
   // project's stay where they are, and its edges name them still.
   const boundary_id_map_t ids =
       takeSettings ? take_boundary_conditions(*from, *to) : merge_boundary_conditions(*from, *to);

@@ -47,12 +47,6 @@ class BoxDimensionGenerator;
 // "hide_labels_vc", "iconize", "repeat", "play_startup"); built once.
 const std::vector<ci::ParameterMap>& make_views_playback_descriptors();
 
-// The boundary condition `id` (0 to 3) of the four a new project starts
-// with, and whether a condition is one of them as it made it (name, values
-// and place): one the user has not changed.
-ci::ParameterMap new_project_boundary(int id);
-bool is_new_project_boundary(const ci::ParameterMap& condition);
-
 // Save flags.
 inline constexpr int kSaveDropResults = 1;  // bit 0: the file holds no simulation results
 inline constexpr int kSaveText = 2;         // bit 1: text payload (else binary)

@@ -83,16 +83,6 @@ const std::vector<ci::ParameterMap>& make_views_playback_descriptors() {
   return list;
 }
 
-ci::ParameterMap new_project_boundary(int id) {
-  return boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(make_default_boundary(id))->GetParameterMap();
-}
-
-bool is_new_project_boundary(const ci::ParameterMap& condition) {
-  int id = -1;
-  ci::get_parameter_int("id", condition, id);
-  return id >= 0 && id < 4 && ci::heat_conduction_2d::boundary_conditions_equal(condition, new_project_boundary(id));
-}
-
 void ProjectData::ApplyDefaults(int mode, bool /*afterLoad*/) {
   if (mode != 3) return;
   for (const auto& byBranch : graph->GetDictionaryValidators())
