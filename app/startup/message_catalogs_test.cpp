@@ -266,8 +266,8 @@ TEST_F(MessageCatalogs, ItalianSaysWhichConditionTheZoneTook) {
     s.Simulate();
     const std::wstring sides = s.Text("sides_note");
     EXPECT_NE(sides.find(L"zona a resistenza maggiorata su \u201CInternal\u201D: la sua aria a 0.20 m\u00B2K/W, il "
-                         L"valore della norma, poich\u00E9 nessuna condizione dell'elenco \u00E8 quell'aria con una "
-                         L"resistenza superficiale maggiore"),
+                         L"valore della norma, poich\u00E9 nessuna condizione sui bordi \u00E8 quell'aria con una "
+                         L"resistenza superficiale maggiore e l'elenco non ne ha nessuna a quel valore"),
               std::wstring::npos)
         << ci::wide_to_utf8(sides);
     const ci::heat_conduction_2d::SectionSides record = ci::heat_conduction_2d::sides_from_parameter_map(
