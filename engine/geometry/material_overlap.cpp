@@ -123,6 +123,18 @@ Outlines set_outlines(const std::vector<P>& points, const std::vector<std::pair<
   return found;
 }
 
+// Counts a piece of overlap into `found`, whose place and width are those
+// of the largest piece so far (`largest` its area).
+void add_piece(MaterialOverlap& found, double& largest, const OverlayPiece& piece, double width) {
+  found.area += piece.area;
+  found.perimeter += piece.perimeter;
+  if (piece.area > largest) {
+    largest = piece.area;
+    found.width = width;
+    found.at = piece.inside;
+  }
+}
+
 }  // namespace material_overlap_detail
 
 std::optional<MaterialOverlap> material_overlap(const std::vector<FilledArea>& one,
@@ -154,14 +166,7 @@ std::optional<MaterialOverlap> material_overlap(const std::vector<FilledArea>& o
       if (!boxes_share(ones[i], b, kOverlapWidth)) continue;
       for (const OverlayPiece& piece : overlay_pieces(ones[i], b)) {
         const double width = overlap_width(piece.area, piece.perimeter);
-        if (!(width > kOverlapWidth)) continue;
-        found.area += piece.area;
-        found.perimeter += piece.perimeter;
-        if (piece.area > largest) {
-          largest = piece.area;
-          found.width = width;
-          found.at = piece.inside;
-        }
+        if (width > kOverlapWidth) add_piece(found, largest, piece, width);
       }
     }
   }
@@ -230,13 +235,7 @@ std::optional<MaterialOverlap> drawn_overlap(const std::vector<ci::math::vec2<do
             // drawing held in another, not a copy laid over it.
             if (piece.area >= (1 - 1e-6) * smaller) continue;
             if (filled && filled(piece.inside)) continue;
-            found.area += piece.area;
-            found.perimeter += piece.perimeter;
-            if (piece.area > largest) {
-              largest = piece.area;
-              found.width = width;
-              found.at = piece.inside;
-            }
+            add_piece(found, largest, piece, width);
           }
         }
     }

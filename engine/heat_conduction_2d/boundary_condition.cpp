@@ -224,13 +224,6 @@ void convert_legacy_boundary_condition(ParameterMap& condition) {
 
 namespace {
 
-bool number_of(const boost::any& a, double& v) {
-  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
-  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
-  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
-  return false;
-}
-
 bool numbers_of(const boost::any& a, std::vector<double>& list) {
   if (const auto* f = boost::any_cast<std::vector<float>>(&a)) return list.assign(f->begin(), f->end()), true;
   if (const auto* d = boost::any_cast<std::vector<double>>(&a)) return list = *d, true;
@@ -283,7 +276,7 @@ bool same_condition_value(const boost::any& a, const boost::any& b) {
     return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)));
   };
   double x = 0, y = 0;
-  if (number_of(a, x) || number_of(b, y)) return number_of(a, x) && number_of(b, y) && near(x, y);
+  if (condition_number(a, x) || condition_number(b, y)) return condition_number(a, x) && condition_number(b, y) && near(x, y);
   std::vector<double> u, w;
   if (numbers_of(a, u) || numbers_of(b, w)) {
     if (!numbers_of(a, u) || !numbers_of(b, w) || u.size() != w.size()) return false;
@@ -373,6 +366,13 @@ void trim_product_boundary_descriptors() {
   boundary_condition_descriptors() = build_condition_descriptors();
   trim_boundary_descriptors() = build_grid_descriptors();
   boundary_descriptors_trimmed.store(true);
+}
+
+bool condition_number(const boost::any& a, double& v) {
+  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
+  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
+  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
+  return false;
 }
 
 }  // namespace ci::heat_conduction_2d

@@ -469,17 +469,6 @@ ZoneConditions zone_conditions(const ParameterMap& settings) {
   return z;
 }
 
-namespace {
-
-// A number as a condition stores it (double, or float from the library).
-bool number_of(const boost::any& a, double& v) {
-  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
-  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
-  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
-  return false;
-}
-
-}  // namespace
 
 std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver) {
   std::vector<int> ids;
@@ -622,7 +611,7 @@ int zone_by_value(BoundarySolver& solver, int faces, bool exterior, const std::s
     const ParameterMap& c = solver.conditions[static_cast<std::size_t>(id)];
     const auto it = c.find("humidity");
     double h = std::numeric_limits<double>::quiet_NaN();
-    if (it != c.end()) number_of(it->second, h);
+    if (it != c.end()) condition_number(it->second, h);
     return h;
   };
   int best = -1;
@@ -738,7 +727,7 @@ ParameterMap made_zone_condition(const ParameterMap& faces, int id, bool exterio
     if (!m) continue;
     double r = 0.0;
     const auto it = m->find("surface_resistance");
-    if (it == m->end() || !number_of(it->second, r) || r < increased) (*m)["surface_resistance"] = increased;
+    if (it == m->end() || !condition_number(it->second, r) || r < increased) (*m)["surface_resistance"] = increased;
   }
   // The colour of the shipped increased condition of that side.
   c["color"] = exterior ? ci::math::vec4<float>(0.0f, 0.6f, 1.0f, 1.0f) : ci::math::vec4<float>(1.0f, 0.0f, 1.0f, 1.0f);

@@ -28,4 +28,8 @@ bool variant_values_equal(const std::string& type, const ParameterMap& a, const 
 // are equal, an absent and a present one are not.
 bool same_condition_value(const boost::any& a, const boost::any& b);
 
+// A number as a condition stores it (double, or float or int from the
+// library); false for any other value.
+bool condition_number(const boost::any& a, double& v);
+
 }  // namespace ci::heat_conduction_2d
