@@ -11,6 +11,23 @@ namespace ci::heat_conduction_2d {
 
 namespace {
 
+// Union-find over the mesh's positions, with path halving; joins naming no
+// position are ignored.
+class PositionSets {
+ public:
+  explicit PositionSets(std::size_t n) : root_(n) { std::iota(root_.begin(), root_.end(), 0u); }
+  std::uint32_t Find(std::uint32_t i) {
+    while (root_[i] != i) i = root_[i] = root_[root_[i]];
+    return i;
+  }
+  void Join(std::uint32_t a, std::uint32_t b) {
+    if (a < root_.size() && b < root_.size()) root_[Find(a)] = Find(b);
+  }
+
+ private:
+  std::vector<std::uint32_t> root_;
+};
+
 // Joins the pieces of the mesh that one section holds as every stage groups
 // a drawing (find_drawing_sections): a piece lying inside a hole of another
 // (held there by an area left out of the triangles, such as an adiabatic
@@ -56,15 +73,9 @@ void join_enclosed(const SimulationDataBase& mesh, Join& join) {
 MeshParts mesh_parts(const SimulationDataBase& mesh) {
   // Union-find over the positions.
   const std::size_t n = mesh.positions.size();
-  std::vector<std::uint32_t> root(n);
-  std::iota(root.begin(), root.end(), 0u);
-  auto find = [&root](std::uint32_t i) {
-    while (root[i] != i) i = root[i] = root[root[i]];
-    return i;
-  };
-  auto join = [&](std::uint32_t a, std::uint32_t b) {
-    if (a < n && b < n) root[find(a)] = find(b);
-  };
+  PositionSets sets(n);
+  auto find = [&sets](std::uint32_t i) { return sets.Find(i); };
+  auto join = [&sets](std::uint32_t a, std::uint32_t b) { sets.Join(a, b); };
   for (const auto& t : mesh.triangles) {
     join(t.index_0, t.index_1);
     join(t.index_0, t.index_2);
@@ -109,17 +120,12 @@ MeshParts mesh_parts(const SimulationDataBase& mesh) {
 
 bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int>& from, const std::vector<int>& to) {
   const std::size_t n = mesh.positions.size();
-  std::vector<std::uint32_t> root(n);
-  std::iota(root.begin(), root.end(), 0u);
-  auto find = [&root](std::uint32_t i) {
-    while (root[i] != i) i = root[i] = root[root[i]];
-    return i;
-  };
+  PositionSets sets(n);
   for (const auto& t : mesh.triangles) {
     if (t.index_0 >= n || t.index_1 >= n || t.index_2 >= n) continue;
     if (t.cycle_id < mesh.cycles.size() && mesh.cycles[t.cycle_id].material.type == kMaterialAdiabatic) continue;
-    root[find(t.index_1)] = find(t.index_0);
-    root[find(t.index_2)] = find(t.index_0);
+    sets.Join(t.index_1, t.index_0);
+    sets.Join(t.index_2, t.index_0);
   }
   // Per piece: 1 an edge of `from`, 2 one of `to`.
   std::vector<unsigned char> touches(n, 0);
@@ -132,7 +138,7 @@ bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int
     if (s.boundary_id < 0 && !open) continue;
     const unsigned char side = open ? 3 : (of(from, s.boundary_id) ? 1 : 0) | (of(to, s.boundary_id) ? 2 : 0);
     if (!side) continue;
-    if ((touches[find(s.index0)] |= side) == 3) return true;
+    if ((touches[sets.Find(s.index0)] |= side) == 3) return true;
   }
   return false;
 }
