@@ -14,6 +14,7 @@
 #include "engine/geometry/model/material_limits.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_curves.h"
+#include "engine/heat_conduction_2d/surface_identity.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -21,11 +22,9 @@ namespace {
 
 std::optional<double> number_in(const ParameterMap& map, const std::string& key) {
   const auto it = map.find(key);
-  if (it == map.end()) return std::nullopt;
-  if (const auto* d = boost::any_cast<double>(&it->second)) return *d;
-  if (const auto* f = boost::any_cast<float>(&it->second)) return *f;
-  if (const auto* i = boost::any_cast<int>(&it->second)) return *i;
-  return std::nullopt;
+  double value = 0.0;
+  if (it == map.end() || !condition_number(it->second, value)) return std::nullopt;
+  return value;
 }
 
 bool outside(double value, const DescriptorRange& range) {
