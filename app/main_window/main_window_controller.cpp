@@ -25,6 +25,7 @@
 #include "app/main_window/climate_sync.h"
 #include "app/main_window/command_line.h"
 #include "app/main_window/current_tools.h"
+#include "app/main_window/merged_zones_note.h"
 #include "app/main_window/page_tools.h"
 #include "app/main_window/project_file_commands.h"
 #include "app/main_window/result_display.h"
@@ -56,6 +57,7 @@
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
@@ -212,6 +214,7 @@ std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> MainWindowController::C
 
 void MainWindowController::ClearProject() {
   project_->Reset(true);
+  mergedParts_.clear();
   simulationFailure_.clear();
   simulationWarning_.clear();
   unassignedWarning_.clear();
@@ -340,8 +343,10 @@ void MainWindowController::OnTaskFinished(const SimulatorEventData& event) {
       // The drawing changed under the last results.
       ForgetResults();
       view_.Canvas().RefreshView();
+      SayMergedZones();
       break;
     case TaskEndReaction::kMergeFailed:
+      merging_.reset();
       ShowError(ci::translate(end.message));
       break;
     case TaskEndReaction::kNothing:
@@ -420,6 +425,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
       if (!zone.empty()) simulationWarning_ = simulationWarning_.empty() ? zone : zone + L"\n" + simulationWarning_;
     }
     simulationWarning_ = joined_lines(simulationWarning_, MixedAirSpacesNote());
+    simulationWarning_ = joined_lines(simulationWarning_, MergedZonesNote());
     if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
@@ -600,6 +606,26 @@ std::wstring MainWindowController::MixedAirSpacesNote() const {
     mixed.push_back(std::move(shape));
   }
   return mixed_air_spaces_text(mixed, units_.get());
+}
+
+std::wstring MainWindowController::MergedZonesNote() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph || mergedParts_.empty()) return {};
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      graph->GetIncreasedResistanceValidator(current_.construction, current_.branch, current_.boundaryCase));
+  return stage ? merged_zones_text(merged_zone_changes(*stage, mergedParts_), units_.get()) : std::wstring();
+}
+
+void MainWindowController::SayMergedZones() {
+  const boost::shared_ptr<Merger> merger = std::exchange(merging_, nullptr);
+  if (!merger) return;
+  mergedParts_ = merger->GetParts();
+  const std::wstring text = merged_zones_text(merger->GetZoneChanges(), units_.get());
+  if (text.empty()) return;
+  std::wstring status = text;
+  std::replace(status.begin(), status.end(), L'\n', L' ');
+  view_.ShowStatusText(status, 0);
+  ShowSimulationWarning(text);
 }
 
 std::wstring MainWindowController::SimulationWarning() const {
@@ -1182,6 +1208,7 @@ bool MainWindowController::LoadProjectInto(const std::wstring& path, const boost
 }
 
 void MainWindowController::RefreshAfterProjectLoad() {
+  mergedParts_.clear();
   simulationFailure_.clear();
   simulationWarning_.clear();
   unassignedWarning_.clear();
@@ -1587,6 +1614,7 @@ bool MainWindowController::MergeProjectFile(const std::wstring& path, const ci::
   // A drag of the held copy that would lay it over the drawing is refused
   // in the canvas's mouse handler; the box waits until the canvas has let
   // the mouse go.
+  merging_ = merge->GetMerger();
   if (const auto& merger = merge->GetMerger())
     merger->SetRefusalFunction([&sink](const std::string& why) {
       sink.PostSimulatorEvent(kEventRefusal,
@@ -1666,6 +1694,8 @@ void MainWindowController::TransformProject(const ci::ParameterMap& transformati
   }
   const auto lines = editors_.Lines(current_);
   ci::transformation_descriptor(project_, current_.construction, transformation, SelectedLinePoints());
+  // The merged drawings' sections lay where the drawing was.
+  mergedParts_.clear();
   // The results lay where the drawing was: they are the old drawing's.
   ForgetResults();
   MarkModified();

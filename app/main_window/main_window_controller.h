@@ -30,6 +30,7 @@
 #include "app/main_window/main_window_view.h"
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/project_editor_set.h"
+#include "app/project/merge_zones.h"
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/script_session.h"
 #include "app/tasks/task_events.h"
@@ -52,6 +53,7 @@ class Prompter;
 namespace Ombrelquasite {
 
 class FileHistory;
+class Merger;
 class ProjectData;
 class Settings;
 
@@ -478,6 +480,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // running script too); empty where they closed none.
   std::wstring UndrawnCavitiesNote();
   std::wstring MixedAirSpacesNote() const;
+  // The zones the last merge's drawings lost or moved, as the current case's
+  // stage makes them now; empty where none.
+  std::wstring MergedZonesNote() const;
+  // The end of a merge: its note of zones said.
+  void SayMergedZones();
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
@@ -604,6 +611,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::thread::id guiThread_ = std::this_thread::get_id();
   std::wstring simulationWarning_;  // of a run that succeeded
   std::wstring unassignedWarning_;  // the same run's edges the automatic condition set
+  // The merge under way, and the drawings the last one joined as they stood
+  // before it: a run says the zones of theirs the merged section lost or
+  // moved while it does (the project replaced or transformed forgets them).
+  boost::shared_ptr<Merger> merging_;
+  std::vector<MergedPart> mergedParts_;
   std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;

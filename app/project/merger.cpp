@@ -28,6 +28,7 @@
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/chain_stages.h"
 #include "engine/geometry/boundary/boundary_extraction.h"
+#include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/cycle_geometry.h"
 #include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/section_element_list.h"
@@ -423,6 +424,30 @@ void Merger::TakeCaseSettings(int tc, int tb, int tk, int sc, int sb, int sk, co
   }
 }
 
+MergedPart Merger::PartOf(const ProjectData& project, int c, int b, int k) {
+  MergedPart part;
+  const auto& graph = *project.GetValidatorGraph();
+  if (const auto faces = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(c, b, k)))
+    part.faces = assigned_outline(*faces);
+  part.flows = graph.FindSectionFlows(c, b, k);
+  return part;
+}
+
+void Merger::FindZoneChanges(int tc, int tb, int tk) {
+  if (!parts_flows_differ(parts)) return;
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      target->GetValidatorGraph()->GetIncreasedResistanceValidator(tc, tb, tk));
+  if (!stage) return;
+  // The stages run here as the next page or run would run them; one that
+  // fails leaves the merge done and says nothing of the zones (the run
+  // names the fault).
+  try {
+    zoneChanges = merged_zone_changes(*stage, parts);
+  } catch (...) {
+    zoneChanges = ZoneChanges();
+  }
+}
+
 bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int sk) {
   (void)tg, (void)sg;  // element groups are matched by position
   auto& graph = *target->GetValidatorGraph();
@@ -447,8 +472,15 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
   targetFaces.clear();
   if (const auto own = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(tc, tb, tk)))
     targetFaces = assigned_outline(*own);
+  parts.clear();
+  zoneChanges = ZoneChanges();
+  // Into an empty drawing nothing joins: the file's sections stay as they were.
+  if (!takeSettings) parts.push_back(PartOf(*target, tc, tb, tk));
   if (takeSettings) phase("settings", [&] { TakeGlobalParameters(tc, sc); });
-  phase("displacement", [&] { ApplyDisplacement(sc); });
+  phase("displacement", [&] {
+    ApplyDisplacement(sc);
+    if (!takeSettings) parts.push_back(PartOf(*source, sc, sb, sk));
+  });
   phase("lines", [&] {
     MergeConstructionLines(tc, sc);
     revalidate(graph.GetConstructionLinesValidator(tc));
@@ -470,6 +502,7 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
           boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(graph.GetAutoAdiabaticValidator(tc)))
     strips->Redraw();
   phase("labels", [&] { MergeLabels(tc, tb, tk, sc, sb, sk); });
+  phase("zones", [&] { FindZoneChanges(tc, tb, tk); });
   return true;
 }
 

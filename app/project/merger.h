@@ -27,6 +27,7 @@
 #include "app/editors/cyclic_editor.h"
 #include "app/labels/label_services.h"
 #include "app/project/merge_boundaries.h"
+#include "app/project/merge_zones.h"
 #include "engine/core/math/vec.h"
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/algorithm_validator.h"
@@ -90,6 +91,12 @@ class Merger : public boost::enable_shared_from_this<Merger> {
 
   const point& GetDisplacement() const { return displacement; }
   bool IsTracking() const { return tracking; }
+  // The two drawings of the last Merge as they stood on their own (none
+  // for a merge into an empty drawing), and the increased-resistance zones
+  // of theirs the merged drawing lost or moved: its sections touch, and
+  // one section has one heat-flow direction.
+  const std::vector<MergedPart>& GetParts() const { return parts; }
+  const ZoneChanges& GetZoneChanges() const { return zoneChanges; }
   // Seconds spent in each phase of the last Merge, in phase order.
   const std::vector<std::pair<const char*, double>>& GetPhaseTimes() const { return phaseTimes; }
 
@@ -106,6 +113,9 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   void MergeLabels(int tc, int tb, int tk, int sc, int sb, int sk);
   void TakeGlobalParameters(int tc, int sc);
   void TakeCaseSettings(int tc, int tb, int tk, int sc, int sb, int sk, const std::map<int, int>& ids);
+  // One drawing's part: its faces and sections as its case's stages hold them.
+  static MergedPart PartOf(const ProjectData& project, int c, int b, int k);
+  void FindZoneChanges(int tc, int tb, int tk);
 
   boost::shared_ptr<ProjectData> target;
   boost::shared_ptr<ProjectData> source;
@@ -124,6 +134,8 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   bool linesMerged = false;
   bool takeSettings = false;
   boundary_segments_t targetFaces;  // the open drawing's assigned outline before the merge
+  std::vector<MergedPart> parts;
+  ZoneChanges zoneChanges;
   std::vector<std::pair<const char*, double>> phaseTimes;
 };
 

@@ -668,5 +668,54 @@ TEST(SectionSides, BoxZoneMadeByTheRunAfterTheRooms) {
             L"on the edges is that air at a larger surface resistance and the list has none at that value");
 }
 
+// Guards the Sides row's filter: the zone rule names a zone only where the
+// stage wrote its condition on edges (the ids the stage added, `zonesMade`),
+// not wherever the edges carry the condition. A plain wall whose outside
+// faces carry the box's condition drawn by the user named a
+// "rolling-shutter box zone", one whose room faces carry the room's corner
+// condition an "increased resistance zone", though no zone was made.
+TEST(SectionSides, ZoneRuleNamesOnlyTheZonesTheStageMade) {
+  auto with_r = [](ParameterMap c, double r) {
+    hc_test::set_flows(c, "surface_resistance", r);
+    return c;
+  };
+  const ParameterMap room = with_r(hc_test::air(0, L"Room", 20.0, 0.5), 0.13);
+  const ParameterMap out = with_r(hc_test::air(1, L"Out", 0.0, 0.8), 0.04);
+  const ParameterMap settings{{"active", true},
+                              {"boundary_to_increase", 0},
+                              {"increased_boundary", 5},
+                              {"external_boundary_to_increase", 1},
+                              {"rsb_increased_boundary", 5}};
+  hc_test::SolverArgs a;
+  a.conditions = {room, out, made_zone_condition(room, 2), made_zone_condition(out, 3, true)};
+  BoundarySolver solver = a.Make();
+  const std::wstring roomRule =
+      L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as no "
+      L"condition on the edges is that air at a larger surface resistance and the list has none at that value";
+  const std::wstring boxRule =
+      L"rolling-shutter box zone on \u201COut\u201D: its air at 0.13 m\u00B2K/W, the program's value for the box's "
+      L"faces, as no condition on the edges is that air at a larger surface resistance and the list has none at "
+      L"that value";
+  const std::set<int> none, roomOnly{2}, boxOnly{3}, both{2, 3};
+  const struct {
+    const char* what;
+    const std::set<int>* zonesMade;
+    std::wstring rule;
+  } cases[] = {
+      {"the stage's zones not known (a run without the stage)", nullptr, roomRule + L"; " + boxRule},
+      {"the stage made both", &both, roomRule + L"; " + boxRule},
+      {"the stage made the room's only: the box's condition drawn on the outside faces", &roomOnly, roomRule},
+      {"the stage made the box's only: the room's corner condition drawn on the room faces", &boxOnly, boxRule},
+      {"the stage made none: a plain wall carrying both drawn", &none, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SectionSides s = find_section_sides(side_conditions({0, 1, 2, 3}, solver), side_roles(solver, settings));
+    find_zone_faces(s, {0, 1, 2, 3}, solver, settings, c.zonesMade);
+    EXPECT_EQ(std::tuple(s.interiorZoneId, s.exteriorZoneId), std::tuple(2, 3)) << "the zones' conditions stand";
+    EXPECT_EQ(s.zoneRule, c.rule);
+  }
+}
+
 }  // namespace
 }  // namespace ci::heat_conduction_2d

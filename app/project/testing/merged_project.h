@@ -35,9 +35,11 @@ inline bool load_file(const std::wstring& path, const boost::shared_ptr<ProjectD
 
 // The merge of `file`, with the transformation `t` (a map holding
 // "transformation"), into the first construction of `project`; whether it
-// merged. `refusal`, where given, gets why the drawing was refused.
+// merged. `refusal`, where given, gets why the drawing was refused, and
+// `merger` the merge's merger (what it found of the zones).
 inline bool merge_into(const boost::shared_ptr<ProjectData>& project, const std::filesystem::path& file,
-                       const ci::ParameterMap& t, std::string* refusal = nullptr) {
+                       const ci::ParameterMap& t, std::string* refusal = nullptr,
+                       boost::shared_ptr<Merger>* merger = nullptr) {
   using ci::heat_conduction_2d::areas_graph_t;
   using ci::heat_conduction_2d::lines_graph_t;
   using ci::heat_conduction_2d::testing::drawn_graph_of;
@@ -52,6 +54,7 @@ inline bool merge_into(const boost::shared_ptr<ProjectData>& project, const std:
                                                         std::vector<ci::math::vec2<double>>{}, load_file, nullptr,
                                                         project, nullptr, lines, areas);
   if (refusal) *refusal = merge->GetRefusal();
+  if (merger) *merger = merge->GetMerger();
   return merge->IsReady() && merge->Validate();
 }
 

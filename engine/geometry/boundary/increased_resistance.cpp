@@ -6,9 +6,11 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
+#include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
 #include "engine/core/parameter_descriptor.h"
@@ -165,10 +167,10 @@ namespace {
 
 using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
 
-// The passes, the recess search following the flow of each chain's own
-// section (that of its first arch), over the faces of every condition of
-// `faces` at once: one surface, though the user gave its faces conditions
-// of other names or numbers.
+// The passes, the recess search following the flow of the arch each
+// recess starts at (its section's: one along a chain), over the faces of
+// every condition of `faces` at once: one surface, though the user gave
+// its faces conditions of other names or numbers.
 // Edges already carrying a condition of the zone (`drawn`, the user's)
 // belong to the surface the search walks, and keep their condition.
 void increase_resistance_by_section(boundary_graph_t& graph, const std::vector<int>& faces, int newId,
@@ -189,9 +191,9 @@ void increase_resistance_by_section(boundary_graph_t& graph, const std::vector<i
   if (newId != -1) {
     for (Chain& chain : chains) {
       if (chain.empty()) continue;
-      const ci::math::vec2<double> flow = flowOf(*chain.front());
       for (auto p = chain.begin(); p != chain.end(); ++p) {
-        RecessZone<boundary_graph_t> zone = find_recess_zone(graph, chain, p, flow, threshold, tolerance, unlabelled);
+        RecessZone<boundary_graph_t> zone =
+            find_recess_zone(graph, chain, p, flowOf(**p), threshold, tolerance, unlabelled);
         if (!zone.found) continue;
         for (Arch* c : zone.connecting)
           if (!keeps(c)) c->boundaryID = newId;
@@ -353,12 +355,27 @@ HeatFlowDirection BoundaryIncreasedResistanceValidator::FindHeatFlowDirection(co
   return decide_heat_flow_direction(source.get(), axes, FindSides(), s.hint, within);
 }
 
-void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, const boundary_graph_t& source,
-                                                     const Settings& s, const ConditionSides& sides,
-                                                     const std::vector<ZonePass>& passes) {
+std::function<ci::math::vec2<double>(const Arch&)> BoundaryIncreasedResistanceValidator::StageFlow(
+    const boundary_graph_t& graph, const boundary_graph_t& source, const Settings& s, const ConditionSides& sides) {
   // The faces the conditions are on say which way the heat crosses the
   // section; the setting serves only where they do not.
   const ci::math::vec2<double> flow = FindHeatFlowDirection().Vector();
+  // Separate sections of other orientations each follow their own flow,
+  // where they carry both sides' faces (an L corner turned by a quarter
+  // beside its copy decides in its own axes); the whole drawing's serves
+  // the others.
+  auto flows = std::make_shared<const SectionFlows>(find_section_flows(graph, &source, sides, s.hint));
+  return [flow, flows](const Arch& arch) {
+    const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
+    if (flows->sections.size() < 2 || i >= flows->sectionOfNode.size()) return flow;
+    const HeatFlowDirection& own = flows->sections[flows->sectionOfNode[i]].direction;
+    return own.StandsAlone() ? own.Vector() : flow;
+  };
+}
+
+void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, const boundary_graph_t& source,
+                                                     const Settings& s, const ConditionSides& sides,
+                                                     const std::vector<ZonePass>& passes, const OwnFlow* own) {
   // Taken before the unset ids are filled in: the faces where the drawing is
   // cut off take a neighbour's id there, but are no surface a recess starts
   // or ends on.
@@ -367,20 +384,70 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(target, unset_boundary_default(sides), unset_boundary_preference(sides));
   if (passes.empty()) return;
-  // Separate sections of other orientations each follow their own flow,
-  // where they carry both sides' faces (an L corner turned by a quarter
-  // beside its copy decides in its own axes); the whole drawing's serves
-  // the others.
-  const SectionFlows flows = find_section_flows(target, &source, sides, s.hint);
-  const FlowOf flowOf = [&](const Arch& arch) {
-    const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
-    if (flows.sections.size() < 2 || i >= flows.sectionOfNode.size()) return flow;
-    const HeatFlowDirection& own = flows.sections[flows.sectionOfNode[i]].direction;
-    return own.StandsAlone() ? own.Vector() : flow;
-  };
+  const FlowOf stage = StageFlow(target, source, s, sides);
+  const FlowOf flowOf = own ? FlowOf([&](const Arch& arch) {
+    const std::optional<ci::math::vec2<double>> o = (*own)(arch);
+    return o ? *o : stage(arch);
+  })
+                            : stage;
   for (const ZonePass& pass : passes)
     increase_resistance_by_section(target, pass.faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
                                    pass.kinds, reference, &unlabelled, pass.drawn);
+}
+
+std::vector<BoundaryIncreasedResistanceValidator::ZonePass> BoundaryIncreasedResistanceValidator::Passes(
+    const Settings& s, ConditionSides& sides) const {
+  std::vector<ZonePass> passes;
+  if (!s.active) return passes;
+  if (!sides.zoneFacesGiven) {
+    sides.interiorZoneFaces = {s.boundaryToIncrease};
+    sides.exteriorZoneFaces = {s.externalToIncrease};
+    sides.interiorZoneId = s.increasedBoundary;
+    sides.exteriorZoneId = s.rsbIncreased;
+    passes.push_back({sides.interiorZoneFaces, s.increasedBoundary, {{7, s.increasedBoundary}}, {}});
+    passes.push_back({sides.exteriorZoneFaces, -1, {{8, s.rsbIncreased}}, {}});
+  } else {
+    // The sides give each zone's condition; a side without one gets none.
+    if (sides.interiorZoneId >= 0)
+      passes.push_back(
+          {sides.interiorZoneFaces, sides.interiorZoneId, {{7, sides.interiorZoneId}}, sides.interiorZoneDrawn});
+    if (sides.exteriorZoneId >= 0) passes.push_back({sides.exteriorZoneFaces, -1, {{8, sides.exteriorZoneId}}, {}});
+  }
+  return passes;
+}
+
+boost::shared_ptr<boundary_graph_t> BoundaryIncreasedResistanceValidator::ZonesFollowing(const OwnFlow& own) {
+  if (!Validate() || !own) return nullptr;
+  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
+  const auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
+  if (!source) return nullptr;
+  const Settings s = ReadSettings();
+  ConditionSides sides = FindSides();
+  const std::vector<ZonePass> passes = Passes(s, sides);
+  if (passes.empty()) return nullptr;
+  // Where every face's own flow is the stage's, the zones are the stage's.
+  const FlowOf stage = StageFlow(*source, *source, s, sides);
+  const bool differs = std::any_of(source->arches.begin(), source->arches.end(), [&](const Arch* a) {
+    const std::optional<ci::math::vec2<double>> o = own(*a);
+    if (!o) return false;
+    const ci::math::vec2<double> d = stage(*a);
+    return std::hypot(o->x - d.x, o->y - d.y) > 1e-9;
+  });
+  if (!differs) return nullptr;
+  auto graph = boost::make_shared<boundary_graph_t>(*source);
+  MakeZones(*graph, *source, s, sides, passes, &own);
+  return graph;
+}
+
+std::set<int> BoundaryIncreasedResistanceValidator::ZoneIds() {
+  std::set<int> ids = MadeZoneIds();
+  if (appliedSides) {
+    if (appliedSides->interiorZoneId >= 0) ids.insert(appliedSides->interiorZoneId);
+    if (appliedSides->exteriorZoneId >= 0) ids.insert(appliedSides->exteriorZoneId);
+    ids.insert(appliedSides->interiorZoneDrawn.begin(), appliedSides->interiorZoneDrawn.end());
+  }
+  ids.erase(-1);
+  return ids;
 }
 
 bool BoundaryIncreasedResistanceValidator::WouldMakeZone(const std::vector<int>& faces, bool exterior) {
@@ -426,24 +493,7 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
   }
   ConditionSides sides = FindSides();
   appliedSides = sides;
-  std::vector<ZonePass> passes;
-  if (s.active) {
-    if (!sides.zoneFacesGiven) {
-      sides.interiorZoneFaces = {s.boundaryToIncrease};
-      sides.exteriorZoneFaces = {s.externalToIncrease};
-      sides.interiorZoneId = s.increasedBoundary;
-      sides.exteriorZoneId = s.rsbIncreased;
-      passes.push_back({sides.interiorZoneFaces, s.increasedBoundary, {{7, s.increasedBoundary}}, {}});
-      passes.push_back({sides.exteriorZoneFaces, -1, {{8, s.rsbIncreased}}, {}});
-    } else {
-      // The sides give each zone's condition; a side without one gets none.
-      if (sides.interiorZoneId >= 0)
-        passes.push_back({sides.interiorZoneFaces, sides.interiorZoneId, {{7, sides.interiorZoneId}},
-                          sides.interiorZoneDrawn});
-      if (sides.exteriorZoneId >= 0)
-        passes.push_back({sides.exteriorZoneFaces, -1, {{8, sides.exteriorZoneId}}, {}});
-    }
-  }
+  const std::vector<ZonePass> passes = Passes(s, sides);
   MakeZones(*target, *source, s, sides, passes);
   return ci::AlgorithmValidator::Validate();
 }

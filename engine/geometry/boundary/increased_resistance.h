@@ -7,6 +7,7 @@
 // cut kind 7) and an external pass (cut kind 8 only) run in turn.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <optional>
 #include <set>
@@ -164,6 +165,20 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // Says whether settings that made no zone there kept one from being made.
   bool WouldMakeZone(const std::vector<int>& faces, bool exterior);
 
+  // A face's own heat flow, where it has one (the flow its section
+  // followed in a drawing of its own, before a merge joined it to another
+  // section); none where it follows the section's.
+  using OwnFlow = std::function<std::optional<ci::math::vec2<double>>(const boundary_graph_t::Arch&)>;
+  // The graph the stage makes, its inputs and settings as they stand, but
+  // the recesses of the faces `own` gives a flow found along that flow.
+  // Null where no face's own flow differs from the one the stage gives it
+  // (the zones are the stage's own), or the inputs fail.
+  boost::shared_ptr<boundary_graph_t> ZonesFollowing(const OwnFlow& own);
+  // The conditions that mark a zone on the output's faces: those the stage
+  // made, and the zones' own conditions of the sides it last applied (the
+  // user's drawn on a zone's faces among them).
+  std::set<int> ZoneIds();
+
   // The sides the stage last made its zones with (or, for a stage read
   // from a file, those FollowConditions found); none before either.
   const std::optional<ConditionSides>& AppliedSides() const { return appliedSides; }
@@ -186,10 +201,18 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
     CutKindIds kinds;
     std::vector<int> drawn;
   };
+  // The passes the settings and the sides ask for (none where the stage
+  // is off); `sides` takes the settings' zones where it gives none.
+  std::vector<ZonePass> Passes(const Settings& s, ConditionSides& sides) const;
+  // The flow of each face as the stage follows it: its separate section's
+  // where that stands alone, else the drawing's.
+  std::function<ci::math::vec2<double>(const boundary_graph_t::Arch&)> StageFlow(
+      const boundary_graph_t& graph, const boundary_graph_t& source, const Settings& s, const ConditionSides& sides);
   // Fills the unset ids of `target` (a copy of `source`) and makes the
-  // passes' zones on it.
+  // passes' zones on it; the recesses of the faces `own` gives a flow
+  // follow that one.
   void MakeZones(boundary_graph_t& target, const boundary_graph_t& source, const Settings& s,
-                 const ConditionSides& sides, const std::vector<ZonePass>& passes);
+                 const ConditionSides& sides, const std::vector<ZonePass>& passes, const OwnFlow* own = nullptr);
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;

@@ -1,0 +1,195 @@
+// The zones a merge loses or moves. Sections whose heat flows in different
+// directions, merged so that they touch, become one section with one
+// direction: the recess zones of the part whose heat flowed the other way
+// went without a word (a frame and a copy of it turned by a quarter,
+// touching above: one copy's room zone gone).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/pointer_cast.hpp>
+
+#include "app/project/merge_zones.h"
+#include "app/project/merger.h"
+#include "app/project/testing/generated_sections.h"
+#include "app/project/testing/merged_project.h"
+#include "app/project/testing/section_properties.h"
+#include "app/project/transformation.h"
+#include "app/testing/temp_folder.h"
+#include "engine/geometry/boundary/increased_resistance.h"
+
+namespace Ombrelquasite {
+namespace {
+
+using namespace Ombrelquasite::testing;
+namespace zdetail = section_properties_detail;
+namespace zhc = ci::heat_conduction_2d;
+using ZP = ci::math::vec2<double>;
+
+double total_length(const std::vector<ZoneStretch>& stretches) {
+  return std::accumulate(stretches.begin(), stretches.end(), 0.0,
+                         [](double sum, const ZoneStretch& s) { return sum + s.length; });
+}
+
+// ---- The stretches one set of edges leaves uncovered ---------------------------------------------
+
+TEST(ZoneStretches, UncoveredPiecesJoinedWhereTheyMeet) {
+  struct Case {
+    const char* what;
+    boundary_segments_t segments, cover;
+    std::vector<ZoneStretch> expected;
+  };
+  const Case cases[] = {
+      {"covered whole, the other way round", {{ZP(0, 0), ZP(0.1, 0)}}, {{ZP(0.1, 0), ZP(0, 0)}}, {}},
+      {"covered on its second half by a longer edge",
+       {{ZP(0, 0), ZP(0.1, 0)}},
+       {{ZP(0.05, 0), ZP(0.2, 0)}},
+       {{ZP(0.025, 0), 0.05}}},
+      {"covered in the middle: two stretches",
+       {{ZP(0, 0), ZP(0.1, 0)}},
+       {{ZP(0.02, 0), ZP(0.03, 0)}},
+       {{ZP(0.01, 0), 0.02}, {ZP(0.065, 0), 0.07}}},
+      {"a parallel edge 1 mm off covers nothing", {{ZP(0, 0), ZP(0.1, 0)}}, {{ZP(0, 0.001), ZP(0.1, 0.001)}},
+       {{ZP(0.05, 0), 0.1}}},
+      {"an edge across covers nothing", {{ZP(0, 0), ZP(0.1, 0)}}, {{ZP(0.05, -0.01), ZP(0.05, 0.01)}},
+       {{ZP(0.05, 0), 0.1}}},
+      {"edges meeting at a corner are one stretch",
+       {{ZP(0, 0), ZP(0.1, 0)}, {ZP(0.1, 0), ZP(0.1, 0.07)}},
+       {},
+       {{ZP(0.05, 0.035), 0.17}}},
+      {"edges apart are two", {{ZP(0, 0), ZP(0.1, 0)}, {ZP(0.3, 0), ZP(0.3, 0.07)}}, {},
+       {{ZP(0.05, 0), 0.1}, {ZP(0.3, 0.035), 0.07}}},
+      {"covered in pieces that overlap", {{ZP(0, 0), ZP(0.1, 0)}},
+       {{ZP(0, 0), ZP(0.06, 0)}, {ZP(0.04, 0), ZP(0.1, 0)}}, {}},
+      {"shorter than the shortest said", {{ZP(0, 0), ZP(0.00005, 0)}}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<ZoneStretch> got = uncovered_stretches(c.segments, c.cover, 1e-6, 1e-4);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].length, c.expected[i].length, 1e-12);
+      EXPECT_NEAR(got[i].middle.x, c.expected[i].middle.x, 1e-12);
+      EXPECT_NEAR(got[i].middle.y, c.expected[i].middle.y, 1e-12);
+    }
+  }
+}
+
+// ---- Seeded frames merged with a copy -----------------------------------------------------------
+
+// The project's increased-resistance stage, made.
+boost::shared_ptr<ci::geometry::BoundaryIncreasedResistanceValidator> zone_stage(const ProjectData& project) {
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      project.GetValidatorGraph()->GetIncreasedResistanceValidator(0, 0, 0));
+  if (stage) stage->Validate();
+  return stage;
+}
+
+// The edges the stage's zones are on, and the faces (the outline edges
+// carrying a condition) it makes them on.
+struct ZonesOf {
+  boundary_segments_t zones, faces;
+};
+ZonesOf zones_of(const ProjectData& project) {
+  ZonesOf z;
+  const auto stage = zone_stage(project);
+  if (!stage) return z;
+  const auto made = zhc::testing::drawn_graph_of<zhc::boundary_graph_t>(
+      project.GetValidatorGraph()->GetCaseGraphValidator(0, 0, 0));
+  const std::set<int> ids = stage->ZoneIds();
+  for (const auto* a : made->arches)
+    if (ids.count(a->boundaryID)) z.zones.emplace_back(a->v1, a->v2);
+  z.faces = assigned_outline(*made);
+  return z;
+}
+
+boundary_segments_t joined(boundary_segments_t a, const boundary_segments_t& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The frames users drew (and the window-frame sample), each with a copy
+// merged touching it above (the copy's box's lower left corner on the
+// frame's upper left one), the copy drawn as the frame or turned by a
+// quarter either way, and a turned copy 200 mm above the frame. Drawn as
+// the frame the copy keeps the frame's direction, apart it keeps its own:
+// nothing is said. Touching, a copy turned by a quarter takes the frame's
+// direction (or the frame the copy's), and the zones of the part whose
+// heat flowed the other way go: said with their lengths, every one a zone
+// that drawing's own stage made alone (the copy moved where it was merged)
+// on a face the merged drawing still has, and made there no more. A run
+// of the merged drawing says the same.
+TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
+  const std::filesystem::path data = std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata";
+  const std::filesystem::path frames[] = {data / "frame3.kdn", data / "frame4.kdn", data / "frame7.kdn",
+                                          std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp"};
+  struct Placement {
+    const char* what;
+    double degrees;
+    double gapMm;
+  };
+  const Placement placements[] = {
+      {"drawn as the frame, touching", 0, 0.0},
+      {"turned by a quarter, touching", 90, 0.0},
+      {"turned by three quarters, touching", 270, 0.0},
+      {"turned by a quarter, 200 mm apart", 90, 200.0},
+  };
+  const auto open = [](const std::filesystem::path& file) {
+    auto p = GeneratedProject::Make();
+    EXPECT_TRUE(load_file(file.wstring(), p)) << file;
+    return p;
+  };
+  int lostSomewhere = 0;
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.filename().string());
+    const auto alone = open(frame);
+    const boundary_segments_t own = zones_of(*alone).zones;
+    ASSERT_FALSE(own.empty()) << "the frame alone has a zone";
+    const auto [mn, mx] = zdetail::drawing_box(*alone);
+    for (const Placement& at : placements) {
+      SCOPED_TRACE(at.what);
+      const TempFolder dir;
+      const auto file = dir.path() / "copy.kdn";
+      const auto copy = open(frame);
+      if (at.degrees != 0) ci::transformation_descriptor(copy, 0, zdetail::turned(at.degrees), {});
+      ASSERT_TRUE(copy->Save(file.wstring(), kSaveDropResults));
+      const auto [cmn, cmx] = zdetail::drawing_box(*copy);
+      const ZP by(mn.x - cmn.x, mx.y - cmn.y + at.gapMm * 1e-3);
+      // The copy alone where the merge lays it.
+      ci::transformation_descriptor(copy, 0, zdetail::moved(by.x, by.y), {});
+      const boundary_segments_t before = joined(own, zones_of(*copy).zones);
+      const auto merged = open(frame);
+      boost::shared_ptr<Merger> merger;
+      std::string why;
+      ASSERT_TRUE(merge_into(merged, file, zdetail::moved(by.x, by.y), &why, &merger)) << why;
+      ASSERT_TRUE(merger);
+      const ZoneChanges& said = merger->GetZoneChanges();
+      const ZonesOf after = zones_of(*merged);
+      // The zone edges of either drawing alone on faces the merged drawing
+      // still has (not the joint) and without a zone there.
+      const double lost = total_length(uncovered_stretches(before, after.zones, 1e-6, 0.0)) -
+                          total_length(uncovered_stretches(before, after.faces, 1e-6, 0.0));
+      EXPECT_LE(total_length(said.lost), lost + 1e-6) << "a zone said lost that was none";
+      if (at.degrees == 0 || at.gapMm > 0)
+        EXPECT_TRUE(said.Empty()) << total_length(said.lost) * 1e3 << " mm lost, " << total_length(said.made) * 1e3
+                                  << " mm made";
+      if (!said.lost.empty()) ++lostSomewhere;
+      // A run of the merged drawing says the same while it holds.
+      const std::vector<MergedPart>& parts = merger->GetParts();
+      ASSERT_EQ(parts.size(), 2u);
+      const ZoneChanges again = merged_zone_changes(*zone_stage(*merged), parts);
+      EXPECT_NEAR(total_length(again.lost), total_length(said.lost), 1e-9);
+      EXPECT_NEAR(total_length(again.made), total_length(said.made), 1e-9);
+    }
+  }
+  EXPECT_GT(lostSomewhere, 0) << "no frame lost a zone to a turned copy";
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
