@@ -122,6 +122,14 @@ struct BroughtTogether {
 std::optional<BroughtTogether> first_brought_together(const std::vector<ci::math::vec2<double>>& drawn,
                                                       const std::vector<ci::math::vec2<double>>& moved,
                                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+// The same by two sweeps along x of the moved points: a pair of points
+// within the reach along x is tried in the order of the sweep, then each
+// point against the lines it passes. The order of the answer, but a walk
+// past every point of a column (a drawn grid's); kept for drawings beyond
+// the strips' numbering and as the reference of first_brought_together.
+std::optional<BroughtTogether> first_brought_together_by_sweep(
+    const std::vector<ci::math::vec2<double>>& drawn, const std::vector<ci::math::vec2<double>>& moved,
+    const std::vector<std::pair<std::size_t, std::size_t>>& lines);
 
 // How far a drawing's sections spread: the diagonal of the drawing's box
 // and of its largest section's. The sections are those every stage groups
