@@ -183,6 +183,7 @@ TEST(DrawingTolerance, FirstBroughtTogetherUnderScaling) {
 // point; and, so that the lines are tried too, taken as moved with the
 // drawn points pulled apart by whole metres wherever they weld.
 TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
+  using ci::geometry::BringingSearch;
   using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
   struct Drawing {
     std::vector<P> points;
@@ -286,7 +287,9 @@ TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
     for (const auto& change : changes) {
       std::vector<P> moved;
       for (const P& p : d.points) moved.push_back(change(p));
-      const auto expected = ci::geometry::first_brought_together_by_sweep(d.points, moved, d.lines);
+      const auto expected = ci::geometry::first_brought_together(d.points, moved, d.lines, BringingSearch::kSweep);
+      ASSERT_TRUE(same(ci::geometry::first_brought_together(d.points, moved, d.lines, BringingSearch::kStrips), expected))
+          << "seed " << seed;
       ASSERT_TRUE(same(ci::geometry::first_brought_together(d.points, moved, d.lines), expected)) << "seed " << seed;
       if (expected) ++(expected->line ? lineHits : pointHits);
     }
@@ -302,8 +305,9 @@ TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
         if (ci::geometry::points_weld(d.points[i], d.points[j])) group[root(i)] = root(j);
     std::vector<P> apart;
     for (std::size_t i = 0; i < d.points.size(); ++i) apart.push_back(d.points[i] + P(static_cast<double>(root(i) % 7), 0));
-    const auto expected = ci::geometry::first_brought_together_by_sweep(apart, d.points, d.lines);
-    ASSERT_TRUE(same(ci::geometry::first_brought_together(apart, d.points, d.lines), expected)) << "seed " << seed;
+    const auto expected = ci::geometry::first_brought_together(apart, d.points, d.lines, BringingSearch::kSweep);
+    ASSERT_TRUE(same(ci::geometry::first_brought_together(apart, d.points, d.lines, BringingSearch::kStrips), expected))
+        << "seed " << seed;
     if (expected) ++(expected->line ? lineHits : pointHits);
   }
   // Both sweeps had their say.
