@@ -119,9 +119,17 @@ struct BroughtTogether {
 // point indices) that do not touch as drawn (points_weld,
 // point_joins_segment) but would once every point p is moved to moved[p];
 // nothing when none would. A line never counts as touching its own ends.
+// The search is made by sweeps along x of the moved points (a pair of
+// points within the reach along x tried in the order of the sweep, then
+// each point against the lines it passes), or with the same answer by
+// strips along x that spare the sweeps their walk past every point of a
+// column (a drawn grid's) but cost more where the points spread: by
+// default each half by the way that tries fewer pairs.
+enum class BringingSearch { kCheaper, kSweep, kStrips };
 std::optional<BroughtTogether> first_brought_together(const std::vector<ci::math::vec2<double>>& drawn,
                                                       const std::vector<ci::math::vec2<double>>& moved,
-                                                      const std::vector<std::pair<std::size_t, std::size_t>>& lines);
+                                                      const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                                      BringingSearch search = BringingSearch::kCheaper);
 
 // How far a drawing's sections spread: the diagonal of the drawing's box
 // and of its largest section's. The sections are those every stage groups

@@ -10,7 +10,11 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +172,147 @@ TEST(DrawingTolerance, FirstBroughtTogetherUnderScaling) {
   EXPECT_TRUE(joined->line);
   EXPECT_EQ(joined->point, P(0.5, 0.01));
   EXPECT_EQ(joined->other, P(0.5, 0));
+}
+
+// The grids that find what a change brings together give the answer of the
+// sweeps along x, the first pair in their order, on seeded drawings of
+// every kind a change meets: a grid drawn in pieces (its corners drawn
+// twice or shared), two interleaved combs, separate strokes, and pieces
+// touching and overlapping on a lattice as fine as the welding length.
+// Each is scaled down, squashed, turned, mirrored and shaken point by
+// point; and, so that the lines are tried too, taken as moved with the
+// drawn points pulled apart by whole metres wherever they weld.
+TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
+  using ci::geometry::BringingSearch;
+  using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Drawing {
+    std::vector<P> points;
+    Lines lines;
+    std::size_t Point(P p) {
+      points.push_back(p);
+      return points.size() - 1;
+    }
+    void Line(P a, P b) { lines.emplace_back(Point(a), Point(b)); }
+  };
+  const double unit = std::ldexp(1.0, -14);  // 61 µm, just within the welding length
+  auto grid = [&](std::mt19937& rng) {
+    Drawing d;
+    const int n = 4 + static_cast<int>(rng() % 12), cell = 2 + static_cast<int>(rng() % 40);
+    const bool shared = rng() % 2 == 0;
+    std::vector<std::size_t> corner;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) corner.push_back(d.Point(P(i * cell * unit, j * cell * unit)));
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int side = 0; side < 2; ++side) {
+          // A cell's side in 1-3 pieces.
+          auto at = [&](int t, int pieces) {
+            const double along = (j * cell + cell * t / pieces) * unit, across = i * cell * unit;
+            return side == 0 ? P(across, along) : P(along, across);
+          };
+          const int pieces = 1 + static_cast<int>(rng() % 3);
+          for (int t = 0; t < pieces; ++t) {
+            const auto end = [&](int u) {
+              const std::size_t c = side == 0 ? corner[i * (n + 1) + j + u / pieces] : corner[(j + u / pieces) * (n + 1) + i];
+              return shared && u % pieces == 0 ? c : d.Point(at(u, pieces));
+            };
+            const std::size_t a = end(t), b = end(t + 1);
+            d.lines.emplace_back(a, b);
+          }
+        }
+    return d;
+  };
+  auto combs = [&](std::mt19937& rng) {
+    Drawing d;
+    const int teeth = 3 + static_cast<int>(rng() % 20), pitch = 8 + static_cast<int>(rng() % 8) * 2;
+    const int length = 20 + static_cast<int>(rng() % 60), width = 2 + static_cast<int>(rng() % 3);
+    for (int side = 0; side < 2; ++side) {
+      const int x0 = side == 0 ? 0 : pitch / 2, end = x0 + teeth * pitch, base = side == 0 ? 0 : length + 10;
+      const int face = side == 0 ? 2 : base - 2, tip = side == 0 ? 2 + length : base - 2 - length;
+      std::vector<P> corners = {P(x0, base), P(end, base), P(end, face)};
+      for (int t = teeth - 1; t >= 0; --t) {
+        const int l = x0 + t * pitch + (pitch - width) / 2, r = l + width;
+        corners.insert(corners.end(), {P(r, face), P(r, tip), P(l, tip), P(l, face)});
+      }
+      corners.push_back(P(x0, face));
+      const std::size_t first = d.points.size();
+      for (const P& c : corners) d.Point(c * unit);
+      for (std::size_t i = 0; i < corners.size(); ++i) d.lines.emplace_back(first + i, first + (i + 1) % corners.size());
+    }
+    return d;
+  };
+  auto strokes = [&](std::mt19937& rng) {
+    Drawing d;
+    const int n = 20 + static_cast<int>(rng() % 200), field = 50 + static_cast<int>(rng() % 400);
+    for (int i = 0; i < n; ++i) {
+      const P a(static_cast<double>(rng() % field), static_cast<double>(rng() % field));
+      d.Line(a * unit, (a + P(1.0 + rng() % 6, static_cast<double>(rng() % 5))) * unit);
+    }
+    return d;
+  };
+  auto touching = [&](std::mt19937& rng) {
+    // Ends on a coarse lattice: pieces meet at ends, cross, lie on each
+    // other; some ends a lattice step apart.
+    Drawing d;
+    const int n = 20 + static_cast<int>(rng() % 150), field = 6 + static_cast<int>(rng() % 20);
+    auto node = [&] { return P(4.0 * (rng() % field) + (rng() % 8 == 0), 4.0 * (rng() % field)) * unit; };
+    for (int i = 0; i < n; ++i) {
+      const P a = node();
+      P b = node();
+      if (rng() % 3 == 0) b = P(a.x, b.y);  // upright, on another's line
+      if (!(a == b)) d.Line(a, b);
+    }
+    return d;
+  };
+  const std::function<Drawing(std::mt19937&)> kinds[] = {grid, combs, strokes, touching};
+
+  auto same = [](const std::optional<ci::geometry::BroughtTogether>& a,
+                 const std::optional<ci::geometry::BroughtTogether>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->point == b->point && a->other == b->other && a->line == b->line));
+  };
+  int pointHits = 0, lineHits = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    const Drawing d = kinds[seed % 4](rng);
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    const std::function<P(const P&)> changes[] = {
+        [](const P& p) { return p * 0.9; },
+        [](const P& p) { return p * 0.5; },
+        [](const P& p) { return p * 0.2; },
+        [](const P& p) { return P(p.x, p.y * 0.3); },
+        [](const P& p) { return P(-p.x * 0.7, p.y); },
+        [&](const P& p) { return P(c * p.x - s * p.y + 0.25, s * p.x + c * p.y); },
+        [&](const P& p) { return p + P(static_cast<double>(rng() % 3), static_cast<double>(rng() % 3)) * unit; },
+    };
+    for (const auto& change : changes) {
+      std::vector<P> moved;
+      for (const P& p : d.points) moved.push_back(change(p));
+      const auto expected = ci::geometry::first_brought_together(d.points, moved, d.lines, BringingSearch::kSweep);
+      ASSERT_TRUE(same(ci::geometry::first_brought_together(d.points, moved, d.lines, BringingSearch::kStrips), expected))
+          << "seed " << seed;
+      ASSERT_TRUE(same(ci::geometry::first_brought_together(d.points, moved, d.lines), expected)) << "seed " << seed;
+      if (expected) ++(expected->line ? lineHits : pointHits);
+    }
+    // Drawn: the points as they lie, each group of points that weld pulled
+    // apart from the others by whole metres (exact on the lattice).
+    std::vector<std::size_t> group(d.points.size());
+    std::iota(group.begin(), group.end(), std::size_t{0});
+    const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+      return group[i] == i ? i : group[i] = root(group[i]);
+    };
+    for (std::size_t i = 0; i < d.points.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j)
+        if (ci::geometry::points_weld(d.points[i], d.points[j])) group[root(i)] = root(j);
+    std::vector<P> apart;
+    for (std::size_t i = 0; i < d.points.size(); ++i) apart.push_back(d.points[i] + P(static_cast<double>(root(i) % 7), 0));
+    const auto expected = ci::geometry::first_brought_together(apart, d.points, d.lines, BringingSearch::kSweep);
+    ASSERT_TRUE(same(ci::geometry::first_brought_together(apart, d.points, d.lines, BringingSearch::kStrips), expected))
+        << "seed " << seed;
+    if (expected) ++(expected->line ? lineHits : pointHits);
+  }
+  // Both sweeps had their say.
+  EXPECT_GT(pointHits, 20);
+  EXPECT_GT(lineHits, 10);
 }
 
 // The spread of a drawing is taken against its largest section, whatever
