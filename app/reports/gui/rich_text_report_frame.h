@@ -123,6 +123,9 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // Held while a report is made (an end from outside may leave the program
   // meanwhile without waiting for the window: its changes were kept first).
   void SetHeldStep(std::function<std::shared_ptr<void>()> held) { m_heldStep = std::move(held); }
+  // Held by who shows the editor with a report for as long as that takes
+  // (its first layout at the size it is shown at included).
+  std::shared_ptr<void> HoldStep() const { return m_heldStep ? m_heldStep() : nullptr; }
   // The window shown while a report is made (none between reports).
   ReportProgressDialog* ProgressDialog() { return m_progressDialog; }
 

@@ -310,7 +310,7 @@ bool RichTextReportFrame::GenerateReport() {
   }
   // An end from outside may leave the program while this holds the window:
   // the changes were kept before the report.
-  const auto held = m_heldStep ? m_heldStep() : std::shared_ptr<void>();
+  const auto held = HoldStep();
   // Laid out once it is shown: whole, or by its beginning where it is too
   // long to be laid out.
   m_richTextReport->Freeze();
@@ -322,8 +322,9 @@ bool RichTextReportFrame::GenerateReport() {
   }
   m_generationFailed = !made;
   // No half report: what was made is dropped with the memory it holds.
+  // A report made was shown as its layout ended.
   if (!made) m_richTextReport->Clear();
-  m_reportShown->Show();
+  if (!made || !m_tags) m_reportShown->Show();
   m_richTextReport->Thaw();
   if (made) return true;
   if (end == ReportSteps::End::kStopped) {
@@ -384,10 +385,9 @@ ReportSteps::End RichTextReportFrame::MakeReport() {
 }
 
 ReportSteps::End RichTextReportFrame::LayOutReport(ReportSteps& steps) {
-  // A report shown whole is laid out here, still frozen, in turns: the
-  // layout of a long table holds the window for seconds. One shown by its
-  // beginning is not laid out whole at all.
-  if (document_characters(m_richTextReport->GetBuffer()) > kShownDocumentCharacters) return steps.Ended();
+  // The report is laid out here, still frozen, in turns: the layout of a
+  // long table holds the window for seconds. Shown whole, the report
+  // itself; else the beginning that is shown of it.
   try {
     const VexalmorinthapelWidgets::OffscreenLayoutRichTextCtrl::LayoutTurns turns([&steps] {
       steps.Turn();
@@ -395,7 +395,9 @@ ReportSteps::End RichTextReportFrame::LayOutReport(ReportSteps& steps) {
       // paint the window answered meanwhile.
       if (steps.StopAsked() && !window_yielding()) throw LayoutStopped{};
     });
-    m_richTextReport->LayoutContent();
+    if (document_characters(m_richTextReport->GetBuffer()) <= kShownDocumentCharacters)
+      m_richTextReport->LayoutContent();
+    m_reportShown->Show();
   } catch (const LayoutStopped&) {
   }
   const int all = 1;
