@@ -71,7 +71,7 @@ class HeldStepWithChangesKept {
   HeldStepWithChangesKept(const HeldStepWithChangesKept&) = delete;
   HeldStepWithChangesKept& operator=(const HeldStepWithChangesKept&) = delete;
 };
-inline constexpr std::chrono::milliseconds kHeldStepAnswer{600};
+inline constexpr std::chrono::milliseconds kHeldStepAnswer{300};
 
 // Held by the window's thread while it handles an event (handled inside
 // another, it counts once): while it is held, nothing but that thread

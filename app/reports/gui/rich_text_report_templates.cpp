@@ -350,7 +350,7 @@ ReportSteps::End RichTextReportFrame::MakeReport() {
   m_progressDialog = &dialog;
   const InputOnlyTo input(dialog);
   steps = std::make_unique<ReportSteps>(ReportSteps::Hooks{
-      [] { return ci::has_memory_headroom(ci::kPictureStepHeadroom); },
+      [] { return ci::has_memory_headroom(ci::kReportStepHeadroom); },
       [&dialog](int percent) {
         dialog.SetPercent(percent);
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
