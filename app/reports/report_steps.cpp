@@ -43,7 +43,7 @@ void ReportSteps::Answer() {
 }
 
 std::wstring ReportSteps::StoppedText() {
-  return ci::translate("The report was stopped before it was finished: no report was made and the project is unchanged.");
+  return ci::translate("The report was stopped; the project is unchanged.");
 }
 
 }  // namespace Ombrelquasite
