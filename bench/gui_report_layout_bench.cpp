@@ -16,9 +16,12 @@
 // window's context, 39.9 s laid out offscreen (twice), 17.8 s laid out once.
 //
 // "InTurns": offscreen with the turns held that let the window answer while
-// a report is laid out; loaded machine: 1.6 s and 5.4 s (against 1.5 s and
-// 6.0 s without, within the machine's noise), 407 turns a table, the longest
-// stretch without one 46 ms for 100 and for 400 tables.
+// a report is laid out. A turn at every asking of the layout (407 a table):
+// 1.6 s and 5.4 s (1.5 s and 6.0 s without), the longest stretch without one
+// 46 ms; but the 60-frame report's own layout slowed by some 6 s (21 s for
+// 15 s). At every 64th asking: 0.74 s and 3.09 s (0.71 s and 3.05 s
+// without), 6.4 turns a table, the longest stretch 4.5 ms and 29 ms; the
+// 60-frame report 16.6 s.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -29,8 +29,11 @@ class TurnAtEachParagraph : public wxRichTextDrawingHandler {
   bool GetVirtualText(const wxRichTextPlainText*, wxString&) const override { return false; }
 
  private:
+  // Asked many times for each paragraph (for each of its runs, at each
+  // place a line may break): the turn comes at every 64th asking.
   static void Turn() {
-    if (laying_out && held_turn && *held_turn) (*held_turn)();
+    static unsigned asked = 0;
+    if (laying_out && held_turn && *held_turn && (++asked & 63u) == 0) (*held_turn)();
   }
 };
 

@@ -96,7 +96,7 @@ TEST(OffscreenLayoutRichText, TurnsComeInsideTablesAndMayEndTheLayout) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "turns", wxDefaultPosition, wxSize(600, 600));
   auto* ctrl = new OffscreenLayoutRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(420, 560));
   frame->Show();
-  fill(*ctrl);
+  for (int i = 0; i < 10; ++i) fill(*ctrl);
   std::vector<std::string> whole;
   ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
   ASSERT_TRUE(ctrl->LayoutContent());
@@ -107,8 +107,9 @@ TEST(OffscreenLayoutRichText, TurnsComeInsideTablesAndMayEndTheLayout) {
     const OffscreenLayoutRichTextCtrl::LayoutTurns held([&] { ++turns; });
     ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
     ASSERT_TRUE(ctrl->LayoutContent());
-    // Some five paragraphs of the document's own, 27 in the cells of its tables.
-    EXPECT_GE(turns, 27) << "the turns come inside the tables";
+    // Some 60 paragraphs of the document's own, 270 in the cells of its
+    // tables, each asked about several times; a turn at every 64th asking.
+    EXPECT_GE(turns, 10) << "the turns come inside the tables";
     const int laidOut = turns;
     ctrl->Refresh();
     ctrl->Update();
