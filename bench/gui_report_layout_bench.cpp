@@ -14,12 +14,22 @@
 // merged with 59 copies 0.3 m apart, run and saved with its results),
 // generateReport() from a script, same machine: 152.6 s laid out on the
 // window's context, 39.9 s laid out offscreen (twice), 17.8 s laid out once.
+//
+// "InTurns": offscreen with the turns held that let the window answer while
+// a report is laid out. A turn at every asking of the layout (407 a table):
+// 1.6 s and 5.4 s (1.5 s and 6.0 s without), the longest stretch without one
+// 46 ms; but the 60-frame report's own layout slowed by some 6 s (21 s for
+// 15 s). At every 64th asking: 0.74 s and 3.09 s (0.71 s and 3.05 s
+// without), 6.4 turns a table, the longest stretch 4.5 ms and 29 ms; the
+// 60-frame report 16.6 s.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/richtext/richtextctrl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "widgets/wx/offscreen_layout_rich_text.h"
@@ -75,7 +85,7 @@ Report& report() {
   return r;
 }
 
-void run(benchmark::State& state, bool offscreen) {
+void run(benchmark::State& state, bool offscreen, bool turns = false) {
   Report& r = report();
   if (!r.ok) {
     state.SkipWithError("no display");
@@ -84,9 +94,29 @@ void run(benchmark::State& state, bool offscreen) {
   wxRichTextCtrl& ctrl = offscreen ? *r.offscreen : *r.window;
   const int tables = static_cast<int>(state.range(0));
   Report::Fill(ctrl, tables);
+  // With turns held, as while a report is made: how many come, and the
+  // longest the layout went without one (the longest the window waits).
+  using Clock = std::chrono::steady_clock;
+  double count = 0, longest = 0;
+  Clock::time_point last;
   for (auto _ : state) {
     ctrl.GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    if (!turns) {
+      benchmark::DoNotOptimize(ctrl.LayoutContent());
+      continue;
+    }
+    last = Clock::now();
+    const VexalmorinthapelWidgets::OffscreenLayoutRichTextCtrl::LayoutTurns held([&] {
+      const Clock::time_point now = Clock::now();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      ++count;
+    });
     benchmark::DoNotOptimize(ctrl.LayoutContent());
+  }
+  if (turns) {
+    state.counters["turns"] = count / static_cast<double>(state.iterations());
+    state.counters["longest_gap_ms"] = longest;
   }
   state.counters["per_table"] = benchmark::Counter(static_cast<double>(tables) * state.iterations(),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -94,8 +124,10 @@ void run(benchmark::State& state, bool offscreen) {
 
 void BM_LayoutTablesWindowContext(benchmark::State& state) { run(state, false); }
 void BM_LayoutTablesOffscreen(benchmark::State& state) { run(state, true); }
+void BM_LayoutTablesOffscreenInTurns(benchmark::State& state) { run(state, true, true); }
 
 BENCHMARK(BM_LayoutTablesWindowContext)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutTablesOffscreen)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTablesOffscreenInTurns)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace

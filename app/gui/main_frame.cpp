@@ -288,7 +288,8 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   set_outside_end_handler(
       {[this](int signal) { PostSimulatorEvent(kEventEndFromOutside, std::wstring(), std::wstring(), signal, false); },
        [this](int signal) { controller_->EndNow(signal); },
-       [this] { return ci::wide_to_utf8(controller_->UnansweredEndText()); }});
+       [this] { return ci::wide_to_utf8(controller_->UnansweredEndText()); },
+       [this] { return controller_->ChangesKeptOnDisk(); }});
 }
 
 MainFrame::~MainFrame() {
@@ -389,6 +390,9 @@ void MainFrame::CreateToolWindows() {
   reportHost_->Editor().SetTurn([this] {
     if (const int signal = outside_end_requested()) controller_->EndFromOutside(signal);
   });
+  // The unsaved changes are kept before every report, so an end from outside
+  // need not wait for the step that holds this thread (a large picture).
+  reportHost_->Editor().SetHeldStep([] { return std::make_shared<HeldStepWithChangesKept>(); });
   reportOpener_ = reportHost_.get();
   // The label tool lists the report tags of the same catalogue, and the
   // labels replace the tags of their texts from it, measured in the

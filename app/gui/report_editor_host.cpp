@@ -244,6 +244,8 @@ void ReportEditorHost::NewReport() { editor_->NewReport(); }
 bool ReportEditorHost::Open(const std::wstring& templatePath) {
   if (editor_->IsShown()) return false;
   if (!editor_->RoomForReport()) return false;
+  // The report and the editor's first layout with it hold this thread.
+  const auto held = editor_->HoldStep();
   RebuildCatalogue();
   editor_->Move(100, 100);
   if (templatePath.empty()) {

@@ -119,6 +119,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // disk (no changes, the copy kept before the step holds them, or they
   // could not be kept).
   std::wstring UnansweredEndText() const;
+  // Whether the unsaved changes, if any, are all in the kept copy (asked
+  // from the thread that watches for ends while a step holds this one).
+  bool ChangesKeptOnDisk() const;
 
   // ---- handlers
   void OnSimulatorEvent(const SimulatorEventData& event);

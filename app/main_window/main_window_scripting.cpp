@@ -143,6 +143,12 @@ std::wstring MainWindowController::UnansweredEndText() const {
   return ci::translate("The program did not answer the request to end: its unsaved changes could not be kept.");
 }
 
+bool MainWindowController::ChangesKeptOnDisk() const {
+  if (!project_->IsModified()) return true;
+  const std::lock_guard<std::mutex> lock(keptMutex_);
+  return !keptPath_.empty() && project_->Changes() == keptChanges_;
+}
+
 bool MainWindowController::KeptCopyIsCurrent() const {
   std::error_code gone;
   return !keptPath_.empty() && project_->Changes() == keptChanges_ &&

@@ -32,6 +32,7 @@
 #include "app/project/testing/sample_project.h"
 #include "app/project/transformation.h"
 #include "app/project/view.h"
+#include "app/reports/report_steps.h"
 #include "app/startup/settings.h"
 #include "engine/core/number_format.h"
 #include "engine/core/parameter_descriptor.h"
@@ -174,6 +175,15 @@ TEST_F(MessageCatalogs, ItalianNamesTheOverlapOfAreas) {
 // A save the disk refuses says so in Italian too, the engine's reasons and
 // the project's, with the place the changes are kept in filled in and
 // that place's name.
+// A report the user stopped says so in Italian, with what the report's
+// window says while it is made.
+TEST_F(MessageCatalogs, ItalianSaysTheReportWasStopped) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  EXPECT_EQ(Ombrelquasite::ReportSteps::StoppedText(), L"La relazione \u00E8 stata fermata; il progetto \u00E8 invariato.");
+  EXPECT_EQ(ci::translate("Generating report"), L"Generazione della relazione");
+  EXPECT_EQ(ci::translate("Stop"), L"Ferma");
+}
+
 TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
   EXPECT_EQ(ci::write_failure_reason(std::make_error_code(std::errc::no_space_on_device)),

@@ -40,6 +40,7 @@ std::mutex handler_mutex;
 OutsideEndHandler handler;
 
 std::timed_mutex busy;
+std::atomic<int> held_steps{0};
 thread_local int busy_depth = 0;
 
 std::mutex answer_mutex;
@@ -86,7 +87,8 @@ void request(int signal) {
     const std::lock_guard<std::mutex> lock(answer_mutex);
     if (!requested) {
       requested = signal;
-      deadline = Clock::now() + kAnswer;
+      deadline = Clock::now() + (held_steps.load() > 0 ? std::chrono::duration_cast<Clock::duration>(kHeldStepAnswer)
+                                                         : std::chrono::duration_cast<Clock::duration>(kAnswer));
     }
   }
   const std::lock_guard<std::mutex> lock(handler_mutex);
@@ -94,9 +96,21 @@ void request(int signal) {
   handler.request(signal);
 }
 
+// Whether the window's changes are all on disk (asked while it is held).
+bool kept_on_disk() {
+  std::function<bool()> kept;
+  {
+    const std::lock_guard<std::mutex> lock(handler_mutex);
+    kept = handler.keptOnDisk;
+  }
+  return kept && kept();
+}
+
 // The window's thread did not end the program in time: this thread does,
-// once that one is between two events.
+// at once where the window is held in a step after keeping its changes,
+// else once that thread is between two events.
 [[noreturn]] void end_here(int signal) {
+  if (held_steps.load() > 0 && kept_on_disk()) end_unanswered(signal, unanswered_text().c_str());
   if (!busy.try_lock_for(kRest)) end_unanswered(signal, unanswered_text().c_str());
   {
     const std::lock_guard<std::mutex> lock(handler_mutex);
@@ -154,6 +168,10 @@ int outside_end_requested() {
   const std::lock_guard<std::mutex> lock(answer_mutex);
   return requested;
 }
+
+HeldStepWithChangesKept::HeldStepWithChangesKept() { ++held_steps; }
+
+HeldStepWithChangesKept::~HeldStepWithChangesKept() { --held_steps; }
 
 WindowBusy::WindowBusy() {
   if (busy_depth++ == 0) busy.lock();

@@ -39,6 +39,10 @@ struct OutsideEndHandler {
   // unsaved changes are (a copy kept before the step that holds it). Without
   // it the sentence says that they could not be kept.
   std::function<std::string()> unanswered;
+  // On the watching thread: whether the project's unsaved changes, if it
+  // has any, are all in a copy on disk now (a step that holds the window
+  // may then be left without waiting for it).
+  std::function<bool()> keptOnDisk;
 };
 // The window's handler; without one a request ends the program at once
 // (before the window exists, or once it has gone).
@@ -51,6 +55,23 @@ void outside_end_taken(std::chrono::milliseconds within);
 // The signal of the first request to end, 0 before any: for work that holds
 // the window's thread in steps (a report) and answers between them.
 int outside_end_requested();
+
+// Held by the window's thread through a step that changes nothing of the
+// project and may hold it for seconds in one piece (a report's picture, the
+// layout of a long table, a PDF's page), begun after the unsaved changes
+// were kept on disk. A request to end met meanwhile is answered within
+// kHeldStepAnswer: by the window's thread where it gets to answer, else by
+// the watching thread, which ends the program at once, saying where the
+// changes are, when the window says they are all on disk (otherwise it
+// waits for the window's thread as ever).
+class HeldStepWithChangesKept {
+ public:
+  HeldStepWithChangesKept();
+  ~HeldStepWithChangesKept();
+  HeldStepWithChangesKept(const HeldStepWithChangesKept&) = delete;
+  HeldStepWithChangesKept& operator=(const HeldStepWithChangesKept&) = delete;
+};
+inline constexpr std::chrono::milliseconds kHeldStepAnswer{300};
 
 // Held by the window's thread while it handles an event (handled inside
 // another, it counts once): while it is held, nothing but that thread

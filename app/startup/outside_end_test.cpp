@@ -102,5 +102,37 @@ TEST(OutsideEndDeathTest, AnUnansweredEndSaysWhatTheWindowKept) {
       ::testing::ExitedWithCode(128 + SIGTERM), "saved to \"/w/a.kdn\"");
 }
 
+// A window's thread held in a step begun after its changes were kept on disk
+// (a report's picture) does not keep the end waiting for it: the watching
+// thread ends the program while the step still holds the window, with the
+// window's sentence. Changes not on disk keep the old wait for the window
+// to come between two events (here it never does within the step).
+TEST(OutsideEndDeathTest, AHeldStepWithItsChangesKeptEndsWithoutWaiting) {
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(7); },
+                                 [] { return std::string("its unsaved changes were saved to \"/w/a.kdn\"."); },
+                                 [] { return true; }});
+        const WindowBusy busy;
+        const HeldStepWithChangesKept step;
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(3s);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "saved to \"/w/a.kdn\"");
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(7); }, nullptr, [] { return false; }});
+        const WindowBusy busy;
+        const HeldStepWithChangesKept step;
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(3s);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

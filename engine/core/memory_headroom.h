@@ -18,6 +18,12 @@ bool has_memory_headroom(std::size_t bytes);
 // driver's threads and code, one full-page picture and its copies.
 inline constexpr std::size_t kPictureStepHeadroom = std::size_t{256} << 20;
 
+// What one step of a report's making may take beyond what the report
+// holds (a tag's text and tables measured by the toolkit, whose font library
+// ends the program when an allocation or a thread of its own fails); a
+// picture asks for its own room.
+inline constexpr std::size_t kReportStepHeadroom = std::size_t{64} << 20;
+
 // What one paint of the drawing canvas may take beyond what the canvas
 // holds: a software graphics driver's scene for the window and the code it
 // compiles for a state it has not drawn before.

@@ -10,11 +10,27 @@
 
 #include <wx/richtext/richtextctrl.h>
 
+#include <functional>
+
 namespace VexalmorinthapelWidgets {
 
 class OffscreenLayoutRichTextCtrl : public wxRichTextCtrl {
  public:
   using wxRichTextCtrl::wxRichTextCtrl;
+
+  // While one is held, a layout of any control of this kind calls `turn`
+  // at each paragraph it lays out (a table cell's too): work that must not
+  // wait for the end of a long layout (an end asked from outside, a click
+  // on "Stop") is answered there. `turn` may throw to end the layout part
+  // way; the document must then be laid out again or cleared. Only the
+  // window's thread lays documents out; one is held at a time.
+  class LayoutTurns {
+   public:
+    explicit LayoutTurns(std::function<void()> turn);
+    ~LayoutTurns();
+    LayoutTurns(const LayoutTurns&) = delete;
+    LayoutTurns& operator=(const LayoutTurns&) = delete;
+  };
 
  protected:
   // Where the memory context's resolution differs from the window's (a

@@ -87,5 +87,57 @@ TEST(OffscreenLayoutRichText, LaysOutAsTheWindowDoes) {
   frame->Destroy();
 }
 
+// While turns are held, a layout calls its turn inside each table, at the
+// paragraphs of its cells, not only between the document's own paragraphs;
+// a turn that throws ends the layout part way, and the document laid out
+// again (the turns gone) comes out as if nothing had ended it. Without
+// turns held, and outside a layout (a paint), nothing is called.
+TEST(OffscreenLayoutRichText, TurnsComeInsideTablesAndMayEndTheLayout) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "turns", wxDefaultPosition, wxSize(600, 600));
+  auto* ctrl = new OffscreenLayoutRichTextCtrl(frame, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(420, 560));
+  frame->Show();
+  for (int i = 0; i < 10; ++i) fill(*ctrl);
+  std::vector<std::string> whole;
+  ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+  ASSERT_TRUE(ctrl->LayoutContent());
+  describe(ctrl->GetBuffer(), whole);
+
+  int turns = 0;
+  {
+    const OffscreenLayoutRichTextCtrl::LayoutTurns held([&] { ++turns; });
+    ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    ASSERT_TRUE(ctrl->LayoutContent());
+    // Some 60 paragraphs of the document's own, 270 in the cells of its
+    // tables, each asked about several times; a turn at every 64th asking.
+    EXPECT_GE(turns, 10) << "the turns come inside the tables";
+    const int laidOut = turns;
+    ctrl->Refresh();
+    ctrl->Update();
+    EXPECT_EQ(turns, laidOut) << "a paint is no layout";
+  }
+
+  struct Ended {};
+  int untilEnd = 10;
+  bool ended = false;
+  try {
+    const OffscreenLayoutRichTextCtrl::LayoutTurns held([&] {
+      if (--untilEnd == 0) throw Ended{};
+    });
+    ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    ctrl->LayoutContent();
+  } catch (const Ended&) {
+    ended = true;
+  }
+  EXPECT_TRUE(ended);
+  const int before = turns;
+  ctrl->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+  ASSERT_TRUE(ctrl->LayoutContent());
+  std::vector<std::string> again;
+  describe(ctrl->GetBuffer(), again);
+  EXPECT_EQ(again, whole);
+  EXPECT_EQ(turns, before) << "no turn once none is held";
+  frame->Destroy();
+}
+
 }  // namespace
 }  // namespace VexalmorinthapelWidgets

@@ -132,9 +132,10 @@ struct ScanProgress {
   const ReportGenerationOptions& options;
   int total = 0;
   int done = 0;
+  bool stopped = false;  // the progress asked for the end
   void Step() {
     ++done;
-    if (options.progress) options.progress(done, total);
+    if (options.progress && !stopped) stopped = !options.progress(done, total);
   }
 };
 
@@ -151,6 +152,8 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
   report.SelectNone();
   report.SetInsertionPoint(0);
   return scan_report_text(text, [&](long from, long to, const std::wstring& tag) {
+    // Ended: the tag texts left are passed over as they stand.
+    if (progress.stopped) return to;
     struct Counted {
       ScanProgress& p;
       ~Counted() { p.Step(); }
@@ -226,16 +229,18 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
   factory.ResetRunWarningsWritten();
   LeftOut leftOut;
   TablesWithoutResults tables;
-  for (std::size_t i = 0; i < containers.size(); ++i)
+  for (std::size_t i = 0; i < containers.size() && !progress.stopped; ++i)
     if (containers[i]->GetChildCount() > 0)
       found += scan_container(report, containers[i], texts[i], factory, leftOut, tables, progress);
-  leftOut.Apply(report.GetBuffer());
-  if (factory.WithoutResults()) tables.Apply(report.GetBuffer(), factory.MissingTagText());
-  // A template without the run's warnings (an older one, a user's own)
-  // still says them, before any figure.
-  if (!factory.RunWarnings().empty() && !factory.RunWarningsWritten())
-    WriteLeadingNote(report, ci::translate("Warnings of the run:") + L" " + factory.RunWarnings());
-  if (!factory.OutOfDateNote().empty()) WriteLeadingNote(report, factory.OutOfDateNote());
+  if (!progress.stopped) {
+    leftOut.Apply(report.GetBuffer());
+    if (factory.WithoutResults()) tables.Apply(report.GetBuffer(), factory.MissingTagText());
+    // A template without the run's warnings (an older one, a user's own)
+    // still says them, before any figure.
+    if (!factory.RunWarnings().empty() && !factory.RunWarningsWritten())
+      WriteLeadingNote(report, ci::translate("Warnings of the run:") + L" " + factory.RunWarnings());
+    if (!factory.OutOfDateNote().empty()) WriteLeadingNote(report, factory.OutOfDateNote());
+  }
 
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();

@@ -34,8 +34,10 @@ struct ReportGenerationOptions {
   // The page the report is printed on, for which figures are made; none:
   // for the screen only.
   const ReportPrintArea* print = nullptr;
-  // Told after each tag text how many of the template's are done, of all.
-  std::function<void(int done, int total)> progress;
+  // Told after each tag text how many of the template's are done, of all;
+  // false ends the generation there (the tag texts after it stay as they
+  // are, the report is then half made).
+  std::function<bool(int done, int total)> progress;
 };
 
 // Copies the template into the report (style sheet included) and replaces

@@ -20,6 +20,7 @@
 #include "app/layouts/gui/report_editor_layout.h"
 #include "app/reports/gui/report_printout.h"
 #include "app/reports/gui/shown_document_view.h"
+#include "app/reports/report_steps.h"
 #include "app/reports/report_templates.h"
 #include "engine/core/parameter_map.h"
 #include "widgets/prompter.h"
@@ -33,6 +34,7 @@ class wxRichTextTable;
 namespace Ombrelquasite {
 
 class ReportTagFactory;
+class ReportProgressDialog;
 
 class RichTextReportFrame : public RichTextReportFrameBase {
  public:
@@ -118,6 +120,14 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // Called between two steps of a generation (after each tag text), where
   // the window's thread may answer what cannot wait for the report's end.
   void SetTurn(std::function<void()> turn) { m_turn = std::move(turn); }
+  // Held while a report is made (an end from outside may leave the program
+  // meanwhile without waiting for the window: its changes were kept first).
+  void SetHeldStep(std::function<std::shared_ptr<void>()> held) { m_heldStep = std::move(held); }
+  // Held by who shows the editor with a report for as long as that takes
+  // (its first layout at the size it is shown at included).
+  std::shared_ptr<void> HoldStep() const { return m_heldStep ? m_heldStep() : nullptr; }
+  // The window shown while a report is made (none between reports).
+  ReportProgressDialog* ProgressDialog() { return m_progressDialog; }
 
   // The controls, for the main window and tests.
   wxRichTextCtrl& TemplateCtrl() { return *m_richTextTemplate; }
@@ -274,6 +284,10 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   bool m_generationFailed = false;
   std::wstring m_refusal;
   void TellNoMemoryForReport();
+  // The generation under its progress window, then the layout of a report
+  // shown whole: how it ended (kNone: made).
+  ReportSteps::End MakeReport();
+  ReportSteps::End LayOutReport(ReportSteps& steps);
   // Tells the user (when there is a prompter) and keeps the text as the refusal.
   void TellRefusal(const wxString& text);
   // Keeps as the refusal (for a script, and for the box of a save the user
@@ -286,6 +300,8 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;
   std::function<void()> m_turn;
+  std::function<std::shared_ptr<void>()> m_heldStep;
+  ReportProgressDialog* m_progressDialog = nullptr;
   std::function<std::wstring()> m_projectFile;
   std::unique_ptr<ShownDocumentView> m_templateShown;
   std::unique_ptr<ShownDocumentView> m_reportShown;

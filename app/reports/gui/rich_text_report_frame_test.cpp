@@ -4,9 +4,11 @@
 // template files), the tag browser, table insertions, and a user's whole
 // path from a favourite template to a saved HTML and PDF report.
 #include "app/reports/gui/rich_text_report_frame.h"
+#include "app/reports/gui/report_progress_dialog.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <wx/gauge.h>
 #include <wx/stdpaths.h>
 #include <wx/base64.h>
 #include <wx/gtk/print.h>
@@ -474,15 +476,21 @@ TEST_F(ReportEditor, ShowingRegeneratesTheReport) {
   EXPECT_EQ(frame->ReportCtrl().GetValue(), "second Wall");
 }
 
-// While a report is generated a message says so without waiting for an
-// answer (it is not modal) and goes away afterwards.
-TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
+// While a report is generated a window says so without waiting for an
+// answer (it is not modal), with a bar of how far it has come and "Stop",
+// and goes away afterwards.
+TEST_F(ReportEditor, GenerationShowsAModelessProgressWindow) {
   struct Watching : WhiteCanvas {
     int seen = 0;
     bool RenderImage(int w, int h, int scale, ReportImage& out) override {
-      for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && !d->IsModal() && d->GetTitle() == "Message")
-          ++seen;
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* d = dynamic_cast<ReportProgressDialog*>(w);
+        if (!d || !d->IsShown() || d->IsModal() || d->GetTitle() != "Generating report") continue;
+        bool gauge = false;
+        for (wxWindow* child : d->GetChildren()) gauge = gauge || dynamic_cast<wxGauge*>(child);
+        const wxWindow* stop = d->FindWindow(wxID_STOP);
+        if (gauge && stop && stop->GetLabel() == "Stop" && stop->IsEnabled()) ++seen;
+      }
       return WhiteCanvas::RenderImage(w, h, scale, out);
     }
   } watching;
@@ -494,6 +502,52 @@ TEST_F(ReportEditor, GenerationShowsAModelessMessage) {
   for (wxWindow* w : wxTopLevelWindows)
     if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown()) stillShown = true;
   EXPECT_FALSE(stillShown);
+  EXPECT_EQ(frame->ProgressDialog(), nullptr);
+}
+
+// "Stop" while a report is made ends it at the next tag: no half report is
+// left, the status line and a script are told it was stopped (no box asks
+// anything); the next
+// report is made whole, also when the stop came at the last tag text,
+// before the layout.
+TEST_F(ReportEditor, StopEndsTheReportWithoutAHalfOne) {
+  struct Stopping : WhiteCanvas {
+    RichTextReportFrame* frame = nullptr;
+    int stopAt = 0;  // the picture at which the user clicks Stop
+    int pictures = 0;
+    bool RenderImage(int w, int h, int scale, ReportImage& out) override {
+      if (++pictures == stopAt && frame->ProgressDialog()) frame->ProgressDialog()->ClickStop();
+      return WhiteCanvas::RenderImage(w, h, scale, out);
+    }
+  } stopping;
+  stopping.frame = frame;
+  std::vector<std::wstring> said;
+  frame->SetProgressSink([&said](const std::wstring& text) { said.push_back(text); });
+  tags->BuildCatalogue({}, {}, &stopping, L"Wall");
+  frame->TemplateCtrl().WriteText("<project_name> <Areas_view> <project_name> <Areas_view> <project_name>");
+  for (const int stopAt : {1, 2}) {
+    SCOPED_TRACE(stopAt);
+    stopping.pictures = 0;
+    stopping.stopAt = stopAt;
+    said.clear();
+    EXPECT_FALSE(frame->GenerateReport());
+    EXPECT_EQ(stopping.pictures, stopAt) << "no picture after the stop";
+    EXPECT_TRUE(frame->GenerationFailed());
+    EXPECT_FALSE(frame->HasReport());
+    EXPECT_EQ(frame->Refusal(), ReportSteps::StoppedText());
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), ReportSteps::StoppedText());
+    EXPECT_TRUE(prompter->shown.empty());
+    EXPECT_EQ(frame->ProgressDialog(), nullptr);
+  }
+  stopping.stopAt = 0;
+  stopping.pictures = 0;
+  EXPECT_TRUE(frame->GenerateReport());
+  EXPECT_TRUE(frame->Refusal().empty());
+  EXPECT_EQ(stopping.pictures, 2);
+  wxString made = frame->ReportCtrl().GetValue();
+  EXPECT_EQ(made.substr(0, 5), "Wall ");
+  EXPECT_EQ(made.Replace("Wall", "Wall"), 3u) << made;
 }
 
 // A long report is printed to as many PDF pages as it needs, as text, each

@@ -1,5 +1,7 @@
 // The report editor's templates (default, favourites, project, files),
 // generation, saving in every kind, printing and PDF.
+#include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
@@ -13,11 +15,13 @@
 #include <wx/richtext/richtextxml.h>
 #include <wx/richtext/richtexthtml.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -29,10 +33,12 @@
 #include "app/reports/gui/report_document_reader.h"
 #include "app/reports/gui/report_generation.h"
 #include "app/reports/gui/report_printout.h"
+#include "app/reports/gui/report_progress_dialog.h"
 #include "app/reports/gui/rich_text_report_frame.h"
 #include "app/reports/gui/rich_text_report_writer.h"
 #include "app/reports/report_pagination.h"
 #include "app/reports/report_progress.h"
+#include "app/reports/report_steps.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_document_check.h"
 #include "engine/core/file_replace.h"
@@ -42,6 +48,7 @@
 #include "engine/core/write_failure.h"
 #include "widgets/stream_adapters.h"
 #include "widgets/wx/first_show.h"
+#include "widgets/wx/offscreen_layout_rich_text.h"
 #include "widgets/wx/ui_text.h"
 
 namespace Ombrelquasite {
@@ -262,50 +269,140 @@ void RichTextReportFrame::TellRefusal(const wxString& text) {
   if (m_prompter) m_prompter->Message(m_refusal, ui_text("Error").ToStdWstring());
 }
 
+namespace {
+
+// Thrown from a turn inside the report's layout when the user stopped it.
+struct LayoutStopped {};
+
+// While a report is made only its progress window takes the user's input:
+// the clicks and keys meant for any other window (a menu, a page of the
+// editor, the drawing) are passed over; paints go on everywhere.
+class InputOnlyTo : public wxEventFilter {
+ public:
+  explicit InputOnlyTo(wxWindow& window) : m_window(window) { wxEvtHandler::AddFilter(this); }
+  ~InputOnlyTo() override { wxEvtHandler::RemoveFilter(this); }
+  InputOnlyTo(const InputOnlyTo&) = delete;
+  InputOnlyTo& operator=(const InputOnlyTo&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
+    const auto* target = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!target || wxGetTopLevelParent(const_cast<wxWindow*>(target)) == &m_window) return Event_Skip;
+    return Event_Ignore;
+  }
+
+ private:
+  wxWindow& m_window;
+};
+
+bool window_yielding() {
+  const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  return loop && loop->IsYielding();
+}
+
+}  // namespace
+
 bool RichTextReportFrame::GenerateReport() {
   if (!RoomForReport()) {
     m_richTextReport->Clear();
     m_reportShown->Show();
     return false;
   }
+  // An end from outside may leave the program while this holds the window:
+  // the changes were kept before the report.
+  const auto held = HoldStep();
   // Laid out once it is shown: whole, or by its beginning where it is too
   // long to be laid out.
   m_richTextReport->Freeze();
-  // A picture that still finds no room ends the report.
+  ReportSteps::End end = ReportSteps::End::kNone;
   bool made = true;
   if (m_tags) {
-    MessageDlg message(this, ui_text("Generating report, please wait..."), ui_text("Message"), nullptr, "", 0);
-    // Shown at once: held back for a window manager's frame, it would show
-    // (laid out at 2 x 1 pixels) only once the report is made.
-    VexalmorinthapelWidgets::show_without_waiting_for_the_frame(message);
-    message.Show();
-    message.Update();
-    // The figures are made for the page the report is printed on.
-    const ReportPageSetup page = CurrentPageSetup();
-    const ReportPrintArea area{(page.paper.widthMM - page.margins.left - page.margins.right) / 25.4 * 96.0,
-                               (page.paper.heightMM - page.margins.top - page.margins.bottom) / 25.4 * 96.0};
-    ReportProgress progress(m_progressSink);
-    ReportGenerationOptions options;
-    options.print = &area;
-    options.progress = [&progress, this](int done, int total) {
-      progress.Update(done, total);
-      if (m_turn) m_turn();
-    };
-    try {
-      generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
-    } catch (const std::bad_alloc&) {
-      made = false;
-    }
-    message.Hide();
+    end = MakeReport();
+    made = end == ReportSteps::End::kNone;
   }
   m_generationFailed = !made;
   // No half report: what was made is dropped with the memory it holds.
+  // A report made was shown as its layout ended.
   if (!made) m_richTextReport->Clear();
-  m_reportShown->Show();
+  if (!made || !m_tags) m_reportShown->Show();
   m_richTextReport->Thaw();
   if (made) return true;
-  TellNoMemoryForReport();
+  if (end == ReportSteps::End::kStopped) {
+    // The user's own stop: said on the status line and to a script, no box.
+    m_refusal = ReportSteps::StoppedText();
+    if (m_progressSink) m_progressSink(m_refusal);
+  } else {
+    TellNoMemoryForReport();
+  }
   return false;
+}
+
+ReportSteps::End RichTextReportFrame::MakeReport() {
+  std::unique_ptr<ReportSteps> steps;
+  ReportProgressDialog dialog(this, [&steps] {
+    if (steps) steps->Stop();
+  });
+  // Shown at once: held back for a window manager's frame, it would show
+  // (laid out at 2 x 1 pixels) only once the report is made.
+  VexalmorinthapelWidgets::show_without_waiting_for_the_frame(dialog);
+  dialog.Show();
+  dialog.Update();
+  m_progressDialog = &dialog;
+  const InputOnlyTo input(dialog);
+  steps = std::make_unique<ReportSteps>(ReportSteps::Hooks{
+      [] { return ci::has_memory_headroom(ci::kReportStepHeadroom); },
+      [&dialog](int percent) {
+        dialog.SetPercent(percent);
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && !loop->IsYielding())
+          loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+      },
+      m_turn,
+      {}});
+  // The figures are made for the page the report is printed on.
+  const ReportPageSetup page = CurrentPageSetup();
+  const ReportPrintArea area{(page.paper.widthMM - page.margins.left - page.margins.right) / 25.4 * 96.0,
+                             (page.paper.heightMM - page.margins.top - page.margins.bottom) / 25.4 * 96.0};
+  ReportSteps::End end = ReportSteps::End::kNone;
+  {
+    ReportProgress progress(m_progressSink);
+    ReportGenerationOptions options;
+    options.print = &area;
+    options.progress = [&progress, &steps](int done, int total) {
+      progress.Update(done, total);
+      return steps->Step(done, total);
+    };
+    try {
+      generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
+      end = steps->Ended();
+      if (end == ReportSteps::End::kNone) end = LayOutReport(*steps);
+    } catch (const std::bad_alloc&) {
+      end = ReportSteps::End::kNoMemory;
+    }
+  }
+  m_progressDialog = nullptr;
+  dialog.Hide();
+  return end;
+}
+
+ReportSteps::End RichTextReportFrame::LayOutReport(ReportSteps& steps) {
+  // The report is laid out here, still frozen, in turns: the layout of a
+  // long table holds the window for seconds. Shown whole, the report
+  // itself; else the beginning that is shown of it.
+  try {
+    const VexalmorinthapelWidgets::OffscreenLayoutRichTextCtrl::LayoutTurns turns([&steps] {
+      steps.Turn();
+      // Ended part way only from the layout's own level, never from a
+      // paint the window answered meanwhile.
+      if (steps.StopAsked() && !window_yielding()) throw LayoutStopped{};
+    });
+    if (document_characters(m_richTextReport->GetBuffer()) <= kShownDocumentCharacters)
+      m_richTextReport->LayoutContent();
+    m_reportShown->Show();
+  } catch (const LayoutStopped&) {
+  }
+  const int all = 1;
+  steps.Step(all, all);
+  return steps.Ended();
 }
 
 bool RichTextReportFrame::GenerateFromTemplate(const std::wstring& path) {

@@ -130,7 +130,15 @@ bool ShownDocumentView::Show() {
   view_->SetInsertionPoint(0);
   view_->Show();
   document_.GetParent()->Layout();
-  view_->Thaw();
+  {
+    // Laid out while still frozen, at the size it is shown at (a layout
+    // that ends part way, by a stop, leaves it thawed all the same).
+    struct Thawed {
+      wxRichTextCtrl& view;
+      ~Thawed() { view.Thaw(); }
+    } thawed{*view_};
+    view_->LayoutContent();
+  }
   view_->Refresh();
   return false;
 }
