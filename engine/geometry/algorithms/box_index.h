@@ -105,7 +105,7 @@ class BoxIndex {
     if (l.cells.empty()) return;
     const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
     const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells.size())) {
+    if (SpansMore(x0, x1, y0, y1, l.cells.size())) {
       for (const auto& [key, entries] : l.cells) Visit(entries, mn, mx, visit);
       return;
     }
@@ -129,8 +129,19 @@ class BoxIndex {
 
   static std::int64_t Cell(double v, double cell) {
     const double f = std::floor(v / cell);
+    // A coordinate that is no number meets no box: any cell will do.
+    if (std::isnan(f)) return 0;
     // Cells beyond +-2^52 fold onto the last ones; boxes there still meet.
     return static_cast<std::int64_t>(std::clamp(f, -4503599627370496.0, 4503599627370496.0));
+  }
+  // Whether the query's cells x0..x1 by y0..y1 outnumber `cells`, the
+  // occupied ones (then walking these is the cheaper way). A query across
+  // the whole plane spans 2^53 cells a side, whose product no integer
+  // holds; an empty span (min above max) outnumbers nothing.
+  static bool SpansMore(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1, std::size_t cells) {
+    if (x1 < x0 || y1 < y0) return false;
+    const auto w = static_cast<std::uint64_t>(x1 - x0) + 1, h = static_cast<std::uint64_t>(y1 - y0) + 1;
+    return w > static_cast<std::uint64_t>(cells) / h;
   }
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
@@ -253,7 +264,7 @@ class PackedBoxIndex {
     if (l.cells == 0) return;
     const std::int64_t x0 = Cell(mn.x, l.cell), x1 = Cell(mx.x, l.cell);
     const std::int64_t y0 = Cell(mn.y, l.cell), y1 = Cell(mx.y, l.cell);
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<std::int64_t>(l.cells)) {
+    if (BoxIndex<T>::SpansMore(x0, x1, y0, y1, l.cells)) {
       Visit(l.slots.data(), l.slots.data() + l.slots.size(), mn, mx, visit);
       return;
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -82,6 +83,44 @@ void pair_walk_meets_every_pair_once_from_the_finer_side() {
 TEST(BoxIndex, PairWalkMeetsEveryPairOnceFromTheFinerSide) {
   pair_walk_meets_every_pair_once_from_the_finer_side<BoxIndex<std::size_t>>();
   pair_walk_meets_every_pair_once_from_the_finer_side<PackedBoxIndex<std::size_t>>();
+}
+
+// Queries at the far ends of the numbers: across the whole plane (2^53
+// cells a side at the finest level, whose count overflowed a 64-bit
+// product), far out on one side, with a coordinate that is no number, or
+// with min above max. Each must meet exactly the boxes a plain test meets.
+template <typename Index>
+void far_queries_meet_what_a_plain_test_meets() {
+  const std::vector<Box> boxes = {{P(0, 0), P(0.5, 0.5)},
+                                  {P(-3, 2), P(-2.9, 2.2)},
+                                  {P(1e6, -1e6), P(1e6 + 1, -1e6 + 1)},
+                                  {P(-1e300, -1e300), P(1e300, 1e300)}};
+  Index index(1e-3);
+  for (std::size_t i = 0; i < boxes.size(); ++i) ASSERT_TRUE(insert(index, boxes[i], i));
+  ready(index);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<Box> queries = {{P(-1e300, -1e300), P(1e300, 1e300)},
+                                    {P(-1.7e308, -1.7e308), P(1.7e308, 1.7e308)},
+                                    {P(-inf, -inf), P(inf, inf)},
+                                    {P(-1e300, 0.1), P(-1, 0.2)},
+                                    {P(0.2, -1e300), P(1e300, 1e300)},
+                                    {P(1e290, 1e290), P(1e300, 1e300)},
+                                    {P(nan, 0), P(1, 1)},
+                                    {P(0, 0), P(nan, nan)},
+                                    {P(1, 1), P(0, 0)},
+                                    {P(0.25, 0.25), P(0.25, 0.25)}};
+  for (std::size_t q = 0; q < queries.size(); ++q) {
+    std::set<std::size_t> expected, found;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      if (meet(boxes[i], queries[q], 0.0)) expected.insert(i);
+    index.ForEachMeeting(queries[q].mn, queries[q].mx, [&](std::size_t i) { found.insert(i); });
+    EXPECT_EQ(found, expected) << "query " << q;
+  }
+}
+
+TEST(BoxIndex, FarQueriesMeetWhatAPlainTestMeets) {
+  far_queries_meet_what_a_plain_test_meets<BoxIndex<std::size_t>>();
+  far_queries_meet_what_a_plain_test_meets<PackedBoxIndex<std::size_t>>();
 }
 
 }  // namespace box_index_test
