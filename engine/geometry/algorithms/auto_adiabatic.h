@@ -125,8 +125,9 @@ bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<doub
   return false;
 }
 
-// Takes the conditions off the faces that lie in the plane of a cut: a face
-// of the section along the end of a generated rectangle (across its
+// Takes the conditions off the faces that lie in the plane of a cut, in a
+// run's own copy of the boundary graph (the held one keeps the user's): a
+// face of the section along the end of a generated rectangle (across its
 // thickness; `strips` gives each one's seed and that axis). A rectangle's
 // ends lie beyond its cut end, where only a copy touching the section
 // staggered against it has a face: the sliver of its face between the set
@@ -260,7 +261,13 @@ using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::v
 // loose line) gets no rectangles; it still keeps the others' rectangles
 // away.
 // A rectangle closes a cut end only: a stretch of the section's lines lying
-// on a side of its box across the flow, no wider. Space the section leaves
+// on a side of its box across the flow, no wider, and never a face that
+// carries a condition the user assigned (`conditionsAlong`). Where the
+// section's faces carry the user's conditions, a whole stretch of its
+// outline on one of the other two sides of its box that carries none,
+// between two faces that carry one, is a cut end too (the second wall of
+// an L corner, a partition reaching into the room): the user's faces tell
+// it from a face, whichever way the heat-flow button points. Space the section leaves
 // open along that side (the open corner of an L) stays open, and another
 // section may lie there. Where the section's outline leaves the side and
 // comes back to it further on, round a pocket of undrawn space (between the
