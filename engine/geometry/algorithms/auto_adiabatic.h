@@ -538,8 +538,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // graph runs again, without them (over a graph of its own, this stage
   // copies it again). Whether it did; nothing while the stage waits to run
   // anyway, without a finder, or without rectangles.
+  // So too where the user's conditions on the stretches the last plan asked
+  // about changed since (assigned after the rectangles were drawn), or the
+  // plan was not made by this session (a project opened from a file).
   bool FollowConditions() {
-    if (!valid || StripsFollowTheFlow()) return false;
+    if (!valid || (StripsFollowTheFlow() && StripsFollowTheUsersFaces())) return false;
     return Redraw();
   }
 
@@ -582,6 +585,9 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
     using P = point_t;
+    askedPaths.clear();
+    askedAnswers.clear();
+    planned = true;
     std::vector<P> seeds, sections, refusedCutEnd;
     std::vector<int> stripSides, stripSections;
     std::string refusal;
@@ -617,7 +623,10 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
                 std::vector<std::vector<P>> world = paths;
                 for (auto& path : world)
                   for (P& q : path) q = axes.ToWorld(q);
-                return conditions(world);
+                const std::vector<bool> answers = conditions(world);
+                askedPaths.insert(askedPaths.end(), world.begin(), world.end());
+                askedAnswers.insert(askedAnswers.end(), answers.begin(), answers.end());
+                return answers;
               });
         refusal = plan.refusal;
         for (const P& p : plan.refusedCutEnd) refusedCutEnd.push_back(axes.ToWorld(p));
@@ -839,8 +848,26 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return WantedSides(map, axes, mn, mx) == drawn;
   }
 
+  // Whether the user's conditions on the stretches the last plan asked about
+  // are those it was given; never for a plan not made by this session.
+  bool StripsFollowTheUsersFaces() {
+    if (!conditions) return true;
+    auto parameters =
+        boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock());
+    bool generate = false;
+    if (parameters) ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
+    if (!generate) return true;
+    if (!planned) return false;
+    return askedPaths.empty() || conditions(askedPaths) == askedAnswers;
+  }
+
   FlowDirectionFinder finder;
   ConditionsFinder conditions;
+  // What the last plan asked the conditions finder, and its answers; not
+  // stored.
+  std::vector<std::vector<point_t>> askedPaths;
+  std::vector<bool> askedAnswers;
+  bool planned = false;
 };
 
 // The project's instance, over the construction lines graph.
