@@ -750,6 +750,15 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   const std::vector<std::vector<CutEnd>> setBack =
       set_back_cut_ends(found, closing, ownSides, points, lines, obstacles, conditionsAlong);
   const UserFaces user = user_faces(found, closing, points, lines, conditionsAlong);
+  // Set back on the other two sides: a staggered copy's cut end that the
+  // user's faces tell (an L corner's second wall with a copy moved off the
+  // side of the joined box).
+  std::vector<StripSides> otherSides(ownSides.size(), StripSides::kNone);
+  for (std::size_t c = 0; c < ownSides.size(); ++c)
+    if (user.assigned[c] && ownSides[c] != StripSides::kNone)
+      otherSides[c] = ownSides[c] == StripSides::kLeftRight ? StripSides::kBelowAbove : StripSides::kLeftRight;
+  const std::vector<std::vector<CutEnd>> setBackOther =
+      set_back_cut_ends(found, closing, otherSides, points, lines, obstacles, conditionsAlong);
   std::vector<CutEnd> ends;
   std::vector<std::size_t> firstEnd;
   std::size_t path = 0;
@@ -779,6 +788,10 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
       own.insert(own.end(), more.begin(), more.end());
     }
     own.insert(own.end(), setBack[c].begin(), setBack[c].end());
+    if (otherSides[c] != StripSides::kNone) {
+      mixed = mixed || !setBackOther[c].empty();
+      own.insert(own.end(), setBackOther[c].begin(), setBackOther[c].end());
+    }
     std::stable_sort(own.begin(), own.end(), [](const CutEnd& a, const CutEnd& b) { return !a.high && b.high; });
     ends.insert(ends.end(), own.begin(), own.end());
   }
