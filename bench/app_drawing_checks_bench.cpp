@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 #include "app/editors/testing/areas_editor.h"
 #include "app/editors/testing/lines_editor.h"
+#include "app/main_window/project_editor_set.h"
 #include "app/project/merger.h"
 #include "app/project/project_file.h"
 #include "app/project/testing/frame_project.h"
@@ -29,6 +31,7 @@
 #include "app/testing/temp_folder.h"
 #include "bench/drawn_grid.h"
 #include "engine/core/shared_bridge.h"
+#include "engine/core/units.h"
 
 namespace {
 
@@ -173,6 +176,71 @@ BENCHMARK(DrawingChecks)
     ->Args({kCombs, 100000, kTurn})
     ->Args({kCombs, 100000, kMove})
     ->Args({kCombs, 100000, kMerge})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole change as the window makes it, on the same drawings: the check,
+// then the turn by 30 degrees or the move with the redraw of every editor
+// of the construction; or the merge of the drawing's copy 10 mm beside it
+// (the validator's construction: the load, the checks and the insertion of
+// the lines; then the merge task: areas, segment materials, conditions;
+// then the redraw). Measured in processor time of the whole process, the
+// helper threads of the stages included.
+void DrawingChanges(benchmark::State& state) {
+  const auto kind = static_cast<Drawing>(state.range(0));
+  const int n = static_cast<int>(state.range(1));
+  const auto change = static_cast<Change>(state.range(2));
+  TempFolder dir;
+  const auto file = (dir.path() / "drawing.kdn").wstring();
+  double width = 0.0;
+  {
+    FrameProject source;
+    width = draw(source.drawing, kind, n);
+    if (change == kMerge && !source.project->Save(file, 0)) state.SkipWithError("save failed");
+  }
+  const ParameterMap beside = move_by(static_cast<float>(width + 0.01), 0.0f);
+  // The drawing and its editors, made and let go untimed.
+  struct Open {
+    FrameProject f;
+    ProjectEditorSet editors{f.project, std::make_shared<ci::UnitsManager>()};
+  };
+  std::unique_ptr<Open> open;
+  for (auto _ : state) {
+    state.PauseTiming();
+    open.reset();
+    open = std::make_unique<Open>();
+    draw(open->f.drawing, kind, n);
+    open->editors.Create(true);
+    const auto lines = open->editors.Lines({});
+    const auto areas = open->editors.Areas({});
+    state.ResumeTiming();
+    if (change != kMerge) {
+      const ParameterMap t = change == kTurn ? turn_by_30() : move_by(0.25f, 0.0f);
+      const std::string refusal = ci::transformation_refusal(open->f.project, 0, t, {});
+      if (!refusal.empty()) state.SkipWithError(refusal.c_str());
+      ci::transformation_descriptor(open->f.project, 0, t, {});
+    } else {
+      auto v = boost::make_shared<MergeValidator>(file, beside, 0, 0, 0, 0, false, std::vector<P>{}, load_file,
+                                                  Merger::warning_t(), open->f.project, nullptr, lines, areas);
+      if (!v->IsReady() || !v->Validate())
+        state.SkipWithError(v->GetRefusal().empty() ? "merge failed" : v->GetRefusal().c_str());
+      else
+        for (const auto& [name, seconds] : v->GetMerger()->GetPhaseTimes()) state.counters[name] = seconds;
+    }
+    open->editors.RedrawConstruction(0);
+    state.counters["line count"] = static_cast<double>(lines->graph->arches.size());
+    state.counters["area count"] = static_cast<double>(areas->graph->cycles.size());
+  }
+  open.reset();
+}
+
+// Drawings and changes as above: the grid at some 10k, 30k and 100k lines,
+// the strokes and the combs at 100k.
+BENCHMARK(DrawingChanges)
+    ->ArgNames({"drawing", "n", "change"})
+    ->ArgsProduct({{kGrid}, {32, 55, 100}, {kTurn, kMove, kMerge}})
+    ->ArgsProduct({{kStrokes, kCombs}, {100000}, {kTurn, kMove, kMerge}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -517,7 +517,7 @@ bool Graph2DCyclicGUIManager<L, C>::FillRegionAt(const point& p, const Data& dat
       if (!worker) rendering.RemoveCycleBatch(c);
     }
   };
-  Cycle* area = fill_region_at_point(*linesGraph, *this->graph, p, data, collect);
+  Cycle* area = fill_region_at_point(*linesGraph, *this->graph, p, data, collect, fillIndex.get());
   if (!area) return false;
   AfterCyclesChanged(replacedList);
   if (worker) {
@@ -528,6 +528,17 @@ bool Graph2DCyclicGUIManager<L, C>::FillRegionAt(const point& p, const Data& dat
   }
   NotifyChanged();
   return true;
+}
+
+template <typename L, typename C>
+Graph2DCyclicGUIManager<L, C>::FillRun::FillRun(Graph2DCyclicGUIManager& editor, std::size_t fills) : editor(editor) {
+  if (editor.linesGraph && editor.graph)
+    editor.fillIndex = std::make_shared<RegionFillIndex<L, C>>(*editor.linesGraph, *editor.graph, fills);
+}
+
+template <typename L, typename C>
+Graph2DCyclicGUIManager<L, C>::FillRun::~FillRun() {
+  editor.fillIndex.reset();
 }
 
 template <typename L, typename C>

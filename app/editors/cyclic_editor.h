@@ -25,6 +25,9 @@
 namespace ci::geometry {
 
 template <typename LinesGraph, typename CyclicGraph>
+class RegionFillIndex;
+
+template <typename LinesGraph, typename CyclicGraph>
 class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
  public:
   using Editor = Graph2DNodeEditor<CyclicGraph>;
@@ -114,6 +117,21 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   // ---- Area operations (the panels, the merge and the scripts call them).
   // The fill of the face around p with `data`, not recorded (the merge).
   bool FillRegionAt(const point& p, const Data& data);
+  // Many fills in a row over lines that stay as they are (the merge's):
+  // while one lives, FillRegionAt finds the face around its point and the
+  // areas holding it near the point only, through an index of both graphs
+  // made once, with the same areas as without it. Nothing else may change
+  // the lines or the areas meanwhile.
+  class FillRun {
+   public:
+    FillRun(Graph2DCyclicGUIManager& editor, std::size_t fills);
+    ~FillRun();
+    FillRun(const FillRun&) = delete;
+    FillRun& operator=(const FillRun&) = delete;
+
+   private:
+    Graph2DCyclicGUIManager& editor;
+  };
   // Removes a top-level cycle with its holes, recorded.
   void RemoveCycleWithUndo(Cycle* cycle);
   // Removes every cycle; the history is emptied (its results name them).
@@ -209,6 +227,9 @@ class Graph2DCyclicGUIManager : public Graph2DNodeEditor<CyclicGraph> {
   bool RemoveByEdgePress(const point3& p, double tolerance);
   // The cycles holding moved nodes whose outline folds or crosses itself.
   bool MovedOutlinesValid(const std::vector<Node*>& moved) const;
+
+  // The index of the FillRun under way; none outside one.
+  std::shared_ptr<RegionFillIndex<LinesGraph, CyclicGraph>> fillIndex;
 };
 
 extern template class Graph2DCyclicGUIManager<lines_graph_t, areas_graph_t>;

@@ -372,6 +372,7 @@ void MainFrame::CreateToolWindows() {
   reportHost_ = std::make_unique<ReportEditorHost>(this, Gl(), args_.project, args_.settings, args_.units,
                                                    args_.programFolder,
                                                    [this] { return controller_->ReportProjectFile(); });
+  reportHost_->SetRunWarningsSource([this] { return controller_->ReportRunWarnings(); });
   controller_->SetReportCommands(
       {[this](const std::string& path) { return reportHost_->Open(ci::utf8_to_wide(path)); },
        [this](const std::string& path) { return reportHost_->Editor().SaveReport(ci::utf8_to_wide(path)); },
@@ -383,6 +384,11 @@ void MainFrame::CreateToolWindows() {
        [this] { reportHost_->RebuildCatalogue(); },
        [this] { return reportHost_->Editor().HasReport(); },
        [this] { return reportHost_->Editor().Refusal(); }});
+  // A report holds this thread in steps: an end from outside is answered
+  // between two of them (the watching thread would wait seconds for it).
+  reportHost_->Editor().SetTurn([this] {
+    if (const int signal = outside_end_requested()) controller_->EndFromOutside(signal);
+  });
   reportOpener_ = reportHost_.get();
   // The label tool lists the report tags of the same catalogue, and the
   // labels replace the tags of their texts from it, measured in the

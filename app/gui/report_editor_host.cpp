@@ -226,6 +226,7 @@ void ReportEditorHost::RebuildCatalogue() {
   // Results a change made since their run has left behind are still shown,
   // with the report saying first that they are those of an earlier state.
   tags_->SetOutOfDateNote(withoutResults.empty() ? results_out_of_date_note(*project_) : std::wstring());
+  tags_->SetRunWarnings(withoutResults.empty() && runWarnings_ ? runWarnings_() : std::wstring());
   const std::wstring file = projectFile_ ? projectFile_() : std::wstring();
   tags_->BuildCatalogue(values, descriptors, pictures_.get(),
                         file.empty() ? VexalmorinthapelWidgets::ui_text("Untitled").ToStdWstring()

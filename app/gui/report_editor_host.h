@@ -45,6 +45,9 @@ class ReportEditorHost : public ReportOpener {
   // A new project: the default template.
   void NewReport();
   void RebuildCatalogue();
+  // What the window said after the run whose results the report shows: its
+  // warnings (empty: none).
+  void SetRunWarningsSource(std::function<std::wstring()> source) { runWarnings_ = std::move(source); }
 
   RichTextReportFrame& Editor() { return *editor_; }
   const std::shared_ptr<ReportTagFactory>& Tags() const { return tags_; }
@@ -55,6 +58,7 @@ class ReportEditorHost : public ReportOpener {
   std::shared_ptr<Settings> settings_;
   std::string programFolder_;
   std::function<std::wstring()> projectFile_;
+  std::function<std::wstring()> runWarnings_;
   std::unique_ptr<CanvasReportPictures> pictures_;
   std::shared_ptr<ProjectReportViews> views_;
   std::shared_ptr<ReportTagFactory> tags_;

@@ -48,6 +48,8 @@
 #include "app/startup/settings.h"
 #include "app/tasks/processing_stages.h"
 #include "app/tasks/validator_graph_stages.h"
+#include "engine/core/number_format.h"
+#include "engine/heat_conduction_2d/air_spaces.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/core/wide_path.h"
@@ -382,9 +384,12 @@ void MainWindowController::SettleSimulationChanges(bool success) {
   const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
   if (!start || !simulator || simulator->GetComputedRuns() == start->computedRuns) return;
   // The run changed none of the user's work: what it marked (the measuring
-  // boxes it made again) is part of its results.
+  // boxes it made again) is part of its results. The copy of the changes
+  // kept before it still holds every one of them.
   project_->SetModified(start->modified);
   if (success) project_->SetResultsUnsaved();
+  const std::lock_guard<std::mutex> lock(keptMutex_);
+  if (keptChanges_ == start->changes) keptChanges_ = project_->Changes();
 }
 
 void MainWindowController::ShowSimulationResults(bool success, const std::wstring& thrown) {
@@ -414,6 +419,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
       const std::wstring zone = ci::heat_conduction_2d::zone_note_of(simulator->GetParameterMap());
       if (!zone.empty()) simulationWarning_ = simulationWarning_.empty() ? zone : zone + L"\n" + simulationWarning_;
     }
+    simulationWarning_ = joined_lines(simulationWarning_, MixedAirSpacesNote());
     if (stopAsked_) simulationWarning_ = joined_lines(StopCameTooLateText(), simulationWarning_);
     view_.EnableVisualizationChoice(true);
     view_.EnableSimulationChoice(true);
@@ -564,6 +570,38 @@ std::wstring MainWindowController::UndrawnCavitiesNote() {
   return note;
 }
 
+// One air space solved with two airs on its faces (copies merged so that
+// they touch): named with the conditions on it. A warning of the run: its
+// figures are those of that section, not of one air in the space.
+std::wstring MainWindowController::MixedAirSpacesNote() const {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
+  const auto boundary = CurrentBoundaryEditor();
+  std::vector<MixedAirSpaceShape> mixed;
+  std::vector<ci::heat_conduction_2d::MixedAirSpace> spaces;
+  const auto run = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+      graph->GetCaseGraphValidator(current_.construction, current_.branch, current_.boundaryCase));
+  const auto boundaryGraph =
+      run ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(run->GetGraph()) : nullptr;
+  if (boundaryGraph && graph->GetSimulatorValidator())
+    spaces = ci::heat_conduction_2d::run_mixed_air_spaces(
+        *boundaryGraph, graph->FindHeatFlowDirection(current_.construction, current_.branch, current_.boundaryCase),
+        graph->GetSimulatorValidator()->GetParameterMap());
+  for (const auto& space : spaces) {
+    MixedAirSpaceShape shape{space.middle, space.width, space.height, {}};
+    for (std::size_t k = 0; k < space.ids.size(); ++k) {
+      std::wstring name;
+      if (boundary && space.ids[k] < boundary->GetBoundaryCount())
+        ci::get_parameter("name", boundary->GetBoundaryParameters(space.ids[k]), name);
+      if (name.empty()) name = std::to_wstring(space.ids[k]);
+      shape.conditions.push_back(L"\u201C" + name + L"\u201D " + ci::format_number(space.temperatures[k], L"%g") +
+                                 L" \u00B0C");
+    }
+    mixed.push_back(std::move(shape));
+  }
+  return mixed_air_spaces_text(mixed, units_.get());
+}
+
 std::wstring MainWindowController::SimulationWarning() const {
   return joined_lines(simulationWarning_, unassignedWarning_);
 }
@@ -678,8 +716,9 @@ void MainWindowController::RunStage(int stage) {
   if (stage == 4) {
     const auto& graph = project_->GetValidatorGraph();
     const auto simulator = graph ? graph->GetSimulatorValidator() : nullptr;
-    if (simulator) simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns()};
     KeepChangesAhead();
+    if (simulator)
+      simulationStart_ = SimulationStart{project_->IsModified(), simulator->GetComputedRuns(), project_->Changes()};
   } else {
     KeepChangesIfRoomIsShort();
   }
@@ -1022,18 +1061,19 @@ std::optional<ci::ParameterMap> MainWindowController::OnBoundaryPanelChanged(con
 
 // ------------------------------------------------------------------ files
 
-bool MainWindowController::OpenProjectFile(const std::string& path) {
-  return OpenProjectFile(ci::utf8_to_wide(path));
-}
-
 bool MainWindowController::OpenProjectFile(const std::wstring& path) { return OpenProjectFile(path, false); }
 
 bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample) {
+  return OpenProjectFile(path, sample, nullptr);
+}
+
+bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample, std::wstring* kept) {
   // The project in the window stays until the new one has loaded: a file
   // that is missing or damaged is read into a project of its own first, so
   // that its failure leaves the user's drawing, results and unsaved changes
   // as they were.
   if (!ProbeProjectFile(path)) return false;
+  if (kept && !KeepChangesOfReplacedProject(*kept)) return false;
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -1197,12 +1237,8 @@ bool MainWindowController::SaveToPath(const std::wstring& path, int mode) {
   if (!saved) {
     std::wstring text = cannot_save_file_text(path, why, existed);
     // Where the user's changes are now, where a copy of them was tried.
-    if (project_->IsModified() && !KeptCopyFolders().empty()) {
-      std::error_code gone;
-      const bool kept = !keptPath_.empty() && keptChanges_ == project_->Changes() &&
-                        std::filesystem::exists(ci::path_from_wide(keptPath_), gone);
-      text += L"\n" + unsaved_changes_place_text(kept ? keptPath_ : std::wstring());
-    }
+    if (project_->IsModified() && !KeptCopyFolders().empty())
+      text += L"\n" + unsaved_changes_place_text(KeptCopyIsCurrent() ? keptPath_ : std::wstring());
     ShowError(text);
     return false;
   }
@@ -1246,9 +1282,15 @@ bool MainWindowController::ConfirmDiscardChanges() {
   // Results can be had again by a run: with messages off nobody is asked
   // about them.
   if (!modified && (!project_->ResultsUnsaved() || !showMessages_)) return true;
-  // Messages off mean no question for the script that runs; once it has
+  // Messages off mean no question for the script that runs (its changes go
+  // to a copy that stays, as a script's own load keeps them); once it has
   // ended, the user's own command asks about changes as ever.
-  if (!showMessages_ && scripts_->Running()) return true;
+  if (!showMessages_ && scripts_->Running()) {
+    std::wstring kept;
+    if (!KeepChangesOfReplacedProject(kept)) return false;
+    if (!kept.empty()) scripts_->Warn(kept);
+    return true;
+  }
   // A project only simulated is no project the user changed: the question
   // says what would go.
   switch (prompter_.AskYesNoCancel(modified ? save_changes_question() : save_results_question(),
@@ -1336,6 +1378,10 @@ bool MainWindowController::OpenWithDialog() {
 
 std::wstring MainWindowController::ReportProjectFile() const {
   return projectFileName_.empty() ? sampleName_ : projectFileName_;
+}
+
+std::wstring MainWindowController::ReportRunWarnings() const {
+  return lastRunComplete_ ? SimulationWarning() : std::wstring();
 }
 
 bool MainWindowController::OpenSample(const std::wstring& folder) {

@@ -136,11 +136,10 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   bool MayClose() const;
 
   // ---- the window's operations
-  void ClearProject() override;
+  void ClearProject();
   void EnableGui(int flags) override;
   void FreezePanes(int flags);
   void ThawPanes(int flags);
-  bool OpenProjectFile(const std::string& path) override;
   bool OpenProjectFile(const std::wstring& path);
   // The same for a shipped sample: no file name, no history entry.
   bool OpenProjectFile(const std::wstring& path, bool sample);
@@ -187,13 +186,13 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // as while a script waits for its run, without a question). While a script
   // runs the window cannot go under it: the script is stopped, the answer is
   // false, and the window is asked to close again once the script has ended.
-  // An unattended window never asks about changes: with messages on, a
-  // modified project is saved to unsaved_changes_path, in the project's
+  // An unattended window never asks about changes: a modified project is
+  // saved to unsaved_changes_path, with messages on or off, in the project's
   // folder unless it is the samples folder or cannot take the file, else in
-  // a user folder (see SetUnsavedCopyFolders); a failure everywhere makes
-  // the exit code 1 when it was 0; with messages off (the script said so) the
-  // changes go, and a line says that they did. Either way the report tells
-  // what happened.
+  // a user folder (see SetUnsavedCopyFolders); a failure everywhere makes the
+  // exit code 1 when it was 0, unless a copy written earlier still holds
+  // every change, which is then named. Either way the report tells what
+  // happened.
   bool ConfirmClose();
   // A user edit that the drawing editors do not report (panels, model
   // parameters, transformations, boxes, labels).
@@ -337,6 +336,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // project's own, or for a sample opened as a copy without a name the
   // sample's name alone (no folder: the report goes to the documents).
   std::wstring ReportProjectFile() const;
+  // The warnings the window said after the last run (the status line's),
+  // for the report of its results; empty without a complete run.
+  std::wstring ReportRunWarnings() const;
   int CurrentConstruction() const { return current_.construction; }
   int CurrentElementsGroup() const { return current_.elementsGroup; }
   int CurrentBranch() const { return current_.branch; }
@@ -352,6 +354,12 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   std::shared_ptr<ci::geometry::Graph2DBoundaryGUIManager> CurrentBoundaryEditor() const;
 
   // ---- MainFrameOperations (what scripts ask)
+  // A script's clearProject and loadProject: nobody is asked, the open
+  // project's unsaved changes are kept first (KeepChangesOfReplacedProject)
+  // and where they went is said on the status line and on the script's
+  // error output.
+  bool ClearProjectKeepingChanges(std::wstring& kept) override;
+  bool OpenProjectKeepingChanges(const std::string& path, std::wstring& kept) override;
   std::wstring TakeShownError() override { return std::exchange(shownError_, std::wstring()); }
   void StopRunningTasks() override { tasks_->StopAll(); }
   void WaitForTasks() override;
@@ -469,6 +477,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // surface the cavity detection closed across their opening (told to a
   // running script too); empty where they closed none.
   std::wstring UndrawnCavitiesNote();
+  std::wstring MixedAirSpacesNote() const;
   // Turns the notebook without its events and runs the page's handler.
   void ReturnToPage(int page);
   void ShowError(const std::wstring& text);
@@ -483,6 +492,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // change of them redraws the result view, the canvas and the page.
   void BindBoundaryCasePanels();
   void RefreshAfterProjectLoad();
+  // OpenProjectFile, the open project's changes kept first when `kept` is
+  // given (a script's load): only once the file is known to open.
+  bool OpenProjectFile(const std::wstring& path, bool sample, std::wstring* kept);
   // Loads the file into the project on this thread: false (an error shown
   // with messages on) when it cannot be read.
   bool LoadProject(const std::wstring& path);
@@ -508,6 +520,22 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // the changes are lost (then the exit code becomes 1 if it was 0). Answers
   // what it said (main_window_scripting.cpp).
   std::wstring KeepUnsavedWork();
+  // Before a project that nobody was asked about takes the open one's
+  // place: its unsaved changes (none: nothing done) are brought into the
+  // kept copy, which is then let go of, so that neither the next project's
+  // copies nor its load or save replace or remove it; `kept` says where
+  // (translated, empty without changes). False, with the error shown, when
+  // no copy could be written: the open project must stay.
+  bool KeepChangesOfReplacedProject(std::wstring& kept);
+  // Where a script's call put the replaced project's changes: the status
+  // line and the running script's error output say it.
+  void SayWhereChangesWent(const std::wstring& kept);
+  // The kept copy is on disk and holds the project as it stands.
+  bool KeptCopyIsCurrent() const;
+  // The kept copy brought up to date (written only when it is not):
+  // `path` is where it is, or the last place tried when no place took it
+  // (`why` then says why).
+  bool KeepCurrentCopy(std::wstring& path, std::error_code& why);
   // The folders a copy of the changes may go to, in order: "" for the
   // project's own (or the batch script's), then the user's.
   std::vector<std::wstring> KeptCopyFolders() const;
@@ -585,6 +613,7 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   struct SimulationStart {
     bool modified = false;
     unsigned computedRuns = 0;
+    std::uint64_t changes = 0;  // the project's Changes() then
   };
   std::optional<SimulationStart> simulationStart_;
   // "Stop" was pressed during the simulation asked last; a run that ends

@@ -1806,6 +1806,162 @@ TEST(MainWindowController, ARunChangesNoWorkOfTheUsers) {
   }
 }
 
+// The lowest x of the project's drawing as the file at `path` holds it.
+double drawing_left_in(const std::wstring& path) {
+  Window reopened;
+  EXPECT_TRUE(reopened.controller->OpenProjectFile(path)) << ci::wide_to_utf8(path);
+  const auto bounds = reopened.controller->DrawingBounds();
+  EXPECT_TRUE(bounds) << ci::wide_to_utf8(path);
+  return bounds ? bounds->first.x : NAN;
+}
+
+// A script's loadProject and clearProject put another project in place of
+// one it changed, asking nobody: a move and a run (which wrote the
+// "(unsaved changes)" copy before it), then loadProject of another file
+// answered True, said nothing, and the copy was deleted with the change.
+// The copy now stays with every change in it (the move on disk), is not
+// removed by what the next project does (its save), and getLastError(),
+// the status line and the script's error output name it. A file that does
+// not open replaces nothing; where no copy can be written the project
+// stays open, changed, and the call answers False saying why.
+TEST(MainWindowController, AScriptThatReplacesTheProjectKeepsItsChanges) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* call;
+    bool run;         // simulated between the move and the call
+    bool folderGone;  // the project's folder removed before the call: no place for a copy
+    bool replaced;
+    const char* said;  // a piece of getLastError() after the call
+  };
+  const Case cases[] = {
+      {"loaded after a run", "MainFrame.loadProject('other.kdn')", true, false, true, "were saved to"},
+      {"cleared after a run", "MainFrame.clearProject()", true, false, true, "were saved to"},
+      {"loaded without a run", "MainFrame.loadProject('other.kdn')", false, false, true, "were saved to"},
+      {"a file that does not open", "MainFrame.loadProject('missing.kdn')", true, false, false, "Cannot open file"},
+      {"no place for a copy", "MainFrame.clearProject()", false, true, false, "the project stays open"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    const fs::path work = tmp.path() / "work";
+    fs::create_directories(work);
+    Window w;
+    deliver_task_ends(w);
+    std::vector<std::wstring> errors;
+    w.view.errorsSink = &errors;
+    draw_frame(w);
+    ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(work / "other.kdn"), 0));
+    const std::wstring file = ci::wide_from_path(work / "frame.kdn");
+    ASSERT_TRUE(w.controller->SaveToPath(file, 0));
+    const double left = w.controller->DrawingBounds()->first.x;
+    const fs::path script = work / "replace.py";
+    std::ofstream(script) << "MainFrame.setVerbose(" << (n++ % 2) << ")\n"
+                          << "assert MainFrame.translateProject(0.01, 0)\n"
+                          << (c.run ? "assert MainFrame.simulate(), MainFrame.getLastError()\n" : "")
+                          << (c.folderGone ? "import shutil; shutil.rmtree(MainFrame.getScriptFolder())\n" : "")
+                          << "answer = " << c.call << "\n"
+                          << "said = MainFrame.getLastError()\n"
+                          << (c.replaced ? "assert MainFrame.saveProjectAs('after.kdn')\n" : "");
+    ASSERT_TRUE(w.controller->RunScriptFile(ci::wide_from_path(script)));
+    EXPECT_EQ(testing::eval_repr("answer"), c.replaced ? "True" : "False");
+    const std::wstring said = ci::utf8_to_wide(testing::eval_repr("said"));
+    EXPECT_NE(said.find(ci::utf8_to_wide(c.said)), std::wstring::npos) << ci::wide_to_utf8(said);
+    const fs::path kept = work / "frame (unsaved changes).kdn";
+    const std::wstring keptText = L"\"" + ci::wide_from_path(kept) + L"\"";
+    const auto tells = [&](const std::vector<std::wstring>& texts) {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::wstring& t) { return t.find(keptText) != std::wstring::npos; });
+    };
+    if (c.replaced) {
+      EXPECT_NE(said.find(keptText), std::wstring::npos) << ci::wide_to_utf8(said);
+      EXPECT_TRUE(tells(w.view.statusTexts)) << "on the status line";
+      EXPECT_TRUE(tells(errors)) << "on the script's error output";
+      EXPECT_FALSE(w.controller->ProjectModified());
+      ASSERT_TRUE(fs::exists(kept)) << "kept after the next project's save";
+      EXPECT_NEAR(drawing_left_in(ci::wide_from_path(kept)), left + 0.01, 1e-6) << "the move is in the copy";
+      EXPECT_NEAR(drawing_left_in(file), left, 1e-6) << "the project's own file as it was";
+    } else {
+      EXPECT_FALSE(tells(w.view.statusTexts));
+      EXPECT_EQ(w.view.title, L"Kastrelbindorn - frame.kdn");
+      EXPECT_TRUE(w.controller->ProjectModified());
+      EXPECT_NEAR(w.controller->DrawingBounds()->first.x, left + 0.01, 1e-6) << "the changed project stays open";
+    }
+  }
+}
+
+// With the project's folder and the user's folders full at the end of a
+// batch run (here the process's file size limit), the end said 'The
+// project's unsaved changes could not be saved to "...": they are lost.'
+// and exited 1, while the copy written beside the project before the run
+// held every change: the run's own marks made the copy look old. That copy
+// is named now and nothing is said lost; a change made after it is said
+// lost with the copy that holds the earlier ones named; without a copy all
+// are lost.
+TEST(MainWindowController, AFullDiskAtTheEndNamesTheCopyThatHoldsTheChanges) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    bool run;
+    bool changedAfter;
+    const wchar_t* said;  // the start of the end's line
+    int exitCode;         // -1: the one asked for, unchanged
+  };
+  const Case cases[] = {
+      {"changed, then run", true, false, L"The project's unsaved changes were saved to \"", -1},
+      {"changed again after the run", true, true, L"The project's latest changes could not be saved to \"", 1},
+      {"never run: no copy", false, false, L"The project's unsaved changes could not be saved to \"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder tmp;
+    const fs::path file = tmp.path() / "frame.kdn", kept = tmp.path() / "frame (unsaved changes).kdn";
+    // In a child: the limit holds for the whole process.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      {
+        Window w;
+        deliver_task_ends(w);
+        w.controller->SetUnsavedCopyFolders(std::wstring(), {ci::wide_from_path(tmp.path() / "Documents")});
+        draw_frame(w);
+        ASSERT_TRUE(w.controller->SaveToPath(ci::wide_from_path(file), 0));
+        ASSERT_GT(fs::file_size(file), 4096u) << "a copy cannot be written under the limit";
+        draw_line(w, 0.05);
+        if (c.run) {
+          w.controller->RequestSimulation();
+          w.controller->WaitForTasks();
+          ASSERT_EQ(w.controller->SimulationFailure(), L"");
+          ASSERT_TRUE(fs::exists(kept));
+        }
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (c.changedAfter) w.controller->MarkModified();
+        std::vector<std::wstring> lines;
+        w.controller->SetUnattendedReport([&](const std::wstring& line) { lines.push_back(line); });
+        w.controller->OpenStartupFile(ci::wide_from_path(tmp.path() / "run.py"));
+        EXPECT_TRUE(w.controller->ConfirmClose());
+        EXPECT_EQ(w.exitCode, c.exitCode);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.said, 0), 0u) << ci::wide_to_utf8(lines[0]);
+        const bool namesTheCopy = lines[0].find(L"\"" + ci::wide_from_path(kept) + L"\"") != std::wstring::npos;
+        EXPECT_EQ(namesTheCopy, c.run) << ci::wide_to_utf8(lines[0]);
+        EXPECT_EQ(lines[0].find(L"lost") != std::wstring::npos, c.exitCode == 1) << ci::wide_to_utf8(lines[0]);
+        EXPECT_EQ(fs::exists(kept), c.run) << "the copy stays whole";
+      }
+      std::fflush(stdout);
+      ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
 // Every box edit after a run computes Uf again on the shown descriptor
 // list: with one panel box the list keeps exactly one "bp" row (and one
 // "dp"), also in the saved project read back.

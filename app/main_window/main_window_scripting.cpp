@@ -143,6 +143,22 @@ std::wstring MainWindowController::UnansweredEndText() const {
   return ci::translate("The program did not answer the request to end: its unsaved changes could not be kept.");
 }
 
+bool MainWindowController::KeptCopyIsCurrent() const {
+  std::error_code gone;
+  return !keptPath_.empty() && project_->Changes() == keptChanges_ &&
+         std::filesystem::exists(ci::path_from_wide(keptPath_), gone);
+}
+
+bool MainWindowController::KeepCurrentCopy(std::wstring& path, std::error_code& why) {
+  path = keptPath_;
+  // The copy made before the last step holds every change while there was none since.
+  if (KeptCopyIsCurrent()) return true;
+  if (!WriteKeptCopy(path, why)) return false;
+  const std::lock_guard<std::mutex> lock(keptMutex_);
+  keptChanges_ = project_->Changes();
+  return true;
+}
+
 std::wstring MainWindowController::KeepUnsavedWork() {
   std::wstring said;
   auto report = [this, &said](const std::wstring& line) {
@@ -156,27 +172,70 @@ std::wstring MainWindowController::KeepUnsavedWork() {
     return said;
   }
   tasks_->WaitForThreads();
-  std::wstring path = keptPath_;
+  std::wstring path;
   std::error_code why;
-  // The copy made before the last step holds every change while there was none since.
-  std::error_code gone;
-  const bool kept = (!keptPath_.empty() && project_->Changes() == keptChanges_ &&
-                     std::filesystem::exists(ci::path_from_wide(keptPath_), gone)) ||
-                    WriteKeptCopy(path, why);
-  if (kept) {
-    {
-      const std::lock_guard<std::mutex> lock(keptMutex_);
-      keptChanges_ = project_->Changes();
-    }
+  if (KeepCurrentCopy(path, why)) {
     project_->SetModified(false);
     project_->SetResultsUnsaved(false);
     report(ci::translate("The project's unsaved changes were saved to") + L" \"" + path + L"\".");
     return said;
   }
-  report(not_kept_text(path, why, L": " + ci::translate("they are lost.")));
+  // A copy written before a later change (the writing of which failed,
+  // leaving it whole) still holds the changes made up to it.
+  std::error_code gone;
+  if (!keptPath_.empty() && std::filesystem::exists(ci::path_from_wide(keptPath_), gone)) {
+    std::wstring text = earlier_changes_kept_text(path, keptPath_);
+    if (why == std::errc::not_enough_memory) text += L" " + not_enough_memory_to_write_text();
+    report(text);
+  } else {
+    report(not_kept_text(path, why, L": " + ci::translate("they are lost.")));
+  }
   changesLost_ = true;
   if (exitCode_ == 0 && exitCodeSink_) exitCodeSink_(1);
   return said;
+}
+
+bool MainWindowController::KeepChangesOfReplacedProject(std::wstring& kept) {
+  kept.clear();
+  // Only simulated: the results can be had again.
+  if (!project_->IsModified()) return true;
+  tasks_->WaitForThreads();
+  std::wstring path;
+  std::error_code why;
+  if (!KeepCurrentCopy(path, why)) {
+    ShowError(not_kept_text(path, why, L": " + replaced_project_stays_text()));
+    return false;
+  }
+  // The user's file from now on: the next project's copies go elsewhere,
+  // and neither its load nor its save removes this one.
+  {
+    const std::lock_guard<std::mutex> lock(keptMutex_);
+    keptPath_.clear();
+    keptChanges_ = ~std::uint64_t{0};
+  }
+  kept = replaced_project_changes_text(path);
+  return true;
+}
+
+void MainWindowController::SayWhereChangesWent(const std::wstring& kept) {
+  if (kept.empty()) return;
+  view_.ShowStatusText(kept, 0);
+  if (scripts_->Running()) scripts_->Warn(kept);
+}
+
+bool MainWindowController::ClearProjectKeepingChanges(std::wstring& kept) {
+  if (!KeepChangesOfReplacedProject(kept)) return false;
+  ClearProject();
+  SayWhereChangesWent(kept);
+  return true;
+}
+
+bool MainWindowController::OpenProjectKeepingChanges(const std::string& path, std::wstring& kept) {
+  const bool opened = OpenProjectFile(ci::utf8_to_wide(path), false, &kept);
+  // A load that failed once the changes were kept has emptied the window:
+  // where they went is said all the same.
+  SayWhereChangesWent(kept);
+  return opened;
 }
 
 bool MainWindowController::EndUnstoppableScript(ScriptEnd why, int code) {

@@ -175,6 +175,23 @@ std::wstring unsaved_changes_place_text(const std::wstring& keptCopy) {
   return ci::translate_filled("Its changes are kept in \"%s\" until it is saved.", {keptCopy});
 }
 
+std::wstring replaced_project_changes_text(const std::wstring& keptCopy) {
+  return ci::translate_filled(
+      "The replaced project's unsaved changes were saved to \"%s\": open that file to go on with them.", {keptCopy});
+}
+
+std::wstring replaced_project_stays_text() {
+  return ci::translate(
+      "the project stays open. Save it on another disk with \"Save as...\" before another project takes its place.");
+}
+
+std::wstring earlier_changes_kept_text(const std::wstring& tried, const std::wstring& keptCopy) {
+  return ci::translate_filled(
+      "The project's latest changes could not be saved to \"%s\" and are lost; its earlier changes are kept in "
+      "\"%s\".",
+      {tried, keptCopy});
+}
+
 std::wstring not_enough_memory_to_write_text() {
   return ci::translate("There is not enough memory to write the file: close other programs and try again.");
 }

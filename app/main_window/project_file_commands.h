@@ -76,6 +76,15 @@ std::wstring cannot_save_file_text(const std::wstring& path, std::error_code why
 // Where the changes of a project that could not be saved are: the
 // "(unsaved changes)" copy `keptCopy`, or (empty) only in the window.
 std::wstring unsaved_changes_place_text(const std::wstring& keptCopy);
+// What a script's call that put another project in the open one's place
+// says of the replaced project's changes: saved to `keptCopy`.
+std::wstring replaced_project_changes_text(const std::wstring& keptCopy);
+// Why such a call left the project open (after "... could not be saved to
+// "<path>": "): no copy of its changes could be written.
+std::wstring replaced_project_stays_text();
+// The end of a batch run that could not write the project's latest
+// changes to `tried`, while `keptCopy` holds those made up to it.
+std::wstring earlier_changes_kept_text(const std::wstring& tried, const std::wstring& keptCopy);
 // The reason a save gives when the writing ran out of memory.
 std::wstring not_enough_memory_to_write_text();
 std::wstring save_changes_question();

@@ -54,4 +54,31 @@ std::wstring closed_grooves_text(const std::vector<ClosedGrooveShape>& grooves, 
   return text;
 }
 
+std::wstring mixed_air_spaces_text(const std::vector<MixedAirSpaceShape>& spaces, const ci::UnitsManager* units,
+                                   std::size_t listed) {
+  if (spaces.empty()) return {};
+  std::wstring text = ci::translate(
+      "An air space of the section has faces of conditions at different air temperatures; the simulation took each "
+      "face at its own condition, as if the space held two airs:");
+  for (std::size_t i = 0; i < spaces.size() && i < listed; ++i) {
+    const MixedAirSpaceShape& s = spaces[i];
+    std::wstring conditions;
+    for (std::size_t k = 0; k < s.conditions.size(); ++k)
+      conditions += (k == 0 ? L"" : L", ") + s.conditions[k];
+    std::wstring line = ci::translate("%1 by %2, around (%3, %4): %5.");
+    line = fill_mark(line, L"%1", ci::format_length(s.width, units));
+    line = fill_mark(line, L"%2", ci::format_length(s.height, units));
+    line = fill_mark(line, L"%3", ci::format_length(s.middle.x, units));
+    line = fill_mark(line, L"%4", ci::format_length(s.middle.y, units));
+    line = fill_mark(line, L"%5", conditions);
+    text += L"\n" + line;
+  }
+  if (spaces.size() > listed)
+    text += L"\n" + fill_mark(ci::translate("And %1 more."), L"%1", std::to_wstring(spaces.size() - listed));
+  text += L"\n" + ci::translate(
+                      "If the space holds one air, give all its faces the condition of that air on the Boundary page; "
+                      "if it is closed, draw its outline and fill it as a cavity.");
+  return text;
+}
+
 }  // namespace Ombrelquasite

@@ -45,4 +45,20 @@ struct ClosedGrooveShape {
 std::wstring closed_grooves_text(const std::vector<ClosedGrooveShape>& grooves, const ci::UnitsManager* units,
                                  std::size_t listed = 5);
 
+// An air space of the section whose faces carry airs of different
+// temperatures: its middle and size (m), and the conditions on its faces,
+// each as the note names it (its name and air temperature).
+struct MixedAirSpaceShape {
+  ci::math::vec2<double> middle;
+  double width = 0.0, height = 0.0;
+  std::vector<std::wstring> conditions;
+};
+
+// The note (translated) of such spaces, one line for each (its width and
+// height, its middle and the conditions on it), and what to do where the
+// space holds one air; empty without any. At most `listed` are named, the
+// others counted.
+std::wstring mixed_air_spaces_text(const std::vector<MixedAirSpaceShape>& spaces, const ci::UnitsManager* units,
+                                   std::size_t listed = 5);
+
 }  // namespace Ombrelquasite

@@ -51,5 +51,26 @@ TEST(ClosedGrooves, EachNamedWithItsOpeningAndSize) {
   EXPECT_NE(counted.find("\nAnd 1 more.\n"), std::string::npos) << counted;
 }
 
+// Guards the note of one air space solved with two airs on its faces (two
+// sills merged touching at the nose, their slot with the room on one wall
+// and the outside on the other): its size, its middle and the conditions
+// on it, and what to do where it holds one air.
+TEST(MixedAirSpaces, EachNamedWithItsSizePlaceAndConditions) {
+  EXPECT_EQ(mixed_air_spaces_text({}, nullptr), L"");
+  const std::vector<MixedAirSpaceShape> one = {
+      {P(0.365, 0.05), 0.03, 0.1, {L"\u201CRoom\u201D 20 \u00B0C", L"\u201COutside air\u201D -5 \u00B0C"}}};
+  const std::string text = ci::wide_to_utf8(mixed_air_spaces_text(one, nullptr));
+  EXPECT_EQ(text.rfind("An air space of the section has faces of conditions at different air temperatures; the "
+                       "simulation took each face at its own condition, as if the space held two airs:\n30.00 mm by "
+                       "100.00 mm, around (365.00 mm, 50.00 mm): \u201CRoom\u201D 20 \u00B0C, \u201COutside "
+                       "air\u201D -5 \u00B0C.\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("give all its faces the condition of that air on the Boundary page"), std::string::npos) << text;
+  const std::string counted = ci::wide_to_utf8(mixed_air_spaces_text(std::vector(7, one.front()), nullptr, 5));
+  EXPECT_NE(counted.find("\nAnd 2 more.\n"), std::string::npos) << counted;
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -319,6 +319,63 @@ TEST(ColdRooms, PlainWallNamesTheColdRoomTheInterior) {
     }
 }
 
+// Guards the exterior found from the surface resistances that are not an
+// exterior one: a cold store (-20 °C, 90 %, Rsi 0.13) beside a mild year
+// whose Rse is 0.0985 (the Boundary page's calculator at 0 °C and 0.5 m/s),
+// no couple, was taken for the outside (internal_t 4, the table "Exterior /
+// Cold store", the outdoor face checked for mould and the store's face,
+// below its limit, not). The side of the clearly smaller resistance is the
+// exterior; at one resistance (a ventilated cladding's 0.13) the warmer
+// side is the interior and the Sides row says how to name the room, and a
+// stored couple does.
+TEST(ColdRooms, ColdStoreBesideAnOutsideOfNoExteriorResistance) {
+  const std::filesystem::path wall = std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/plain_wall.kdp";
+  const Climate c{"a cold store beside a mild year", kColdStore, following(kMildExterior, kMildYear)};
+  const std::wstring byResistance =
+      L"interior: the side of the interior surface resistance, the other at an exterior one";
+  const std::wstring byWarmer =
+      L"interior: the side warmer over the year; the faces' surface resistances do not tell the room: if the colder "
+      L"side is the room, add a couple naming it the internal condition on the \"Coupling\" tab of the Boundary "
+      L"page";
+  const struct {
+    double rse;
+    bool couple;
+    bool storeInside;
+    const std::wstring* note;
+  } cases[] = {
+      {0.04, false, true, &byResistance},
+      {0.0985, false, true, &byResistance},
+      {0.13, false, false, &byWarmer},
+      {0.13, true, true, nullptr},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE("Rse " + std::to_string(k.rse) + (k.couple ? ", the store's couple stored" : ""));
+    const testing::Sample s(wall);
+    s.Drawing().Quality("low");
+    set_climate(*s.project, c, kShipped, k.couple);
+    set_air(s.Drawing(), kShipped.outside, c.outside, k.rse);
+    const Shown got = run(*s.project, kShipped);
+    ASSERT_TRUE(got.ok) << got.why;
+    const double u = 1.0 / (kRsi + 0.10 / kEps + 0.25 / kFiredClay + k.rse);
+    EXPECT_NEAR(got.figures.at("lf2d"), u, 1e-4 * u);
+    const Air& in = k.storeInside ? c.room : c.outside;
+    const Air& out = k.storeInside ? c.outside : c.room;
+    EXPECT_EQ(got.figures.at("internal_t"), in.At(0));
+    EXPECT_EQ(got.figures.at("external_t"), out.At(0));
+    EXPECT_NEAR(got.figures.at("internal_hum"), in.humidity, 1e-7);
+    if (k.note) EXPECT_EQ(got.texts.at("sides_note"), *k.note);
+    ASSERT_EQ(got.couplings.size(), 1u);
+    EXPECT_EQ(got.couplings.front(), std::wstring(in.name) + L" / " + out.name);
+    if (!k.storeInside) {
+      EXPECT_EQ(figure(got.roomFaces, "mold_length"), 0.0) << "the store's face is the exterior's";
+      continue;
+    }
+    // The store's face lies below its mould limit, all of it.
+    expect_mould_of_the_room(got, c.room);
+    EXPECT_NEAR(figure(got.roomFaces, "mold_length"), figure(got.roomFaces, "length"), 1e-9);
+  }
+}
+
 // Guards the class, not the case: generated walls, junctions and slabs
 // with a cold store or a cooled room on their interior faces, constant or
 // following the months, with and without the room's couple stored. Under

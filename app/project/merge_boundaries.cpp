@@ -146,20 +146,30 @@ boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidat
 
 boundary_id_map_t take_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
                                            ci::DictionaryAlgorithmValidator& target) {
-  // The target's own, held while they are out of its group.
+  // The target's own go: the list is the file's, as a load makes it.
   const ci::DictionaryAlgorithmValidator::Group own = target.GetGroup("boundaries");
-  std::vector<ci::AlgorithmValidatorPtr> held;
-  for (const auto& [name, entry] : own) held.push_back(entry.lock());
+  std::vector<std::pair<int, ParameterMap>> held;
+  for (const auto& [name, entry] : own)
+    if (const auto c = condition_of(entry)) held.emplace_back(id_of(c->GetParameterMap()), c->GetParameterMap());
   for (const auto& [name, entry] : own) target.Remove("boundaries", name);
   const boundary_id_map_t ids = merge_group(source.GetGroup("boundaries"), target);
-  const boundary_id_map_t moved = merge_group(own, target);
+  // A couple of the target's stays where the file holds both of its
+  // conditions (equal in every value and name); the others named
+  // conditions that are gone.
+  boundary_id_map_t kept;
+  for (const auto& [id, c] : held)
+    for (const auto& [name, entry] : target.GetGroup("boundaries"))
+      if (const auto t = condition_of(entry); t && ci::heat_conduction_2d::boundary_conditions_equal(c, t->GetParameterMap())) {
+        kept[id] = id_of(t->GetParameterMap());
+        break;
+      }
   if (const auto coupling = condition_of(target.Get("algorithm_parameters", "boundary_coupling"))) {
     ParameterMap map = coupling->GetParameterMap();
     std::vector<ParameterMap> couples;
     ci::get_parameter("couples", map, couples);
     map["couples"] = std::vector<ParameterMap>();
     coupling->SetParameterMap(map, true);
-    add_couples(couples, target, moved);
+    add_couples(couples, target, kept);
   }
   return ids;
 }

@@ -42,10 +42,11 @@ boundary_id_map_t merge_boundary_conditions(const ci::DictionaryAlgorithmValidat
 
 // Into a case whose drawing is empty the merge is a load: the source's
 // conditions take the places they have in their own project (0, 1, ... in
-// creation order, as above into an empty group), and the target's own
-// follow them, each mapped onto an equal source condition where there is
-// one; the target's couples are renumbered with them. Answers the source's
-// id map.
+// creation order, as above into an empty group), and the list holds them
+// alone (a new project's defaults would stand beside the file's own under
+// the same names). The target's couples stay where the source holds
+// conditions equal to both of theirs, renumbered. Answers the source's id
+// map.
 boundary_id_map_t take_boundary_conditions(const ci::DictionaryAlgorithmValidator& source,
                                            ci::DictionaryAlgorithmValidator& target);
 

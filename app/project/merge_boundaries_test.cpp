@@ -7,12 +7,13 @@
 // file lacks pointing at none; couples translated and deduplicated;
 // arches renumbered, unknown ids (damaged files) unassigned instead of
 // landing on one of the open conditions. Into an empty drawing the merge
-// is a load: the merged conditions first, the case's own after them.
+// is a load: the merged conditions alone.
 #include "app/project/merge_boundaries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -182,25 +183,92 @@ TEST(MergeBoundaries, MergedConditionsAddedInTheirOwnOrder) {
   EXPECT_EQ(got, merged);
 }
 
-// Into a case whose drawing is empty the merge is a load: the merged
-// conditions take their own places, the case's own follow them (one equal
-// to a merged condition mapped onto it), their couples renumbered with
-// them, the merged couples translated after them.
-TEST(MergeBoundaries, IntoAnEmptyDrawingTheMergedConditionsComeFirst) {
-  const auto target = make_case({{0, L"mine", -1}, {1, L"a", -1}, {2, L"also mine", 0}}, {{0, 2}, {1, 0}});
-  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}}, {{0, 1}});
+// Into a case whose drawing is empty the merge is a load: the list holds
+// the merged conditions alone, in their own places (a new project's
+// defaults beside them offered two "Internal" of other humidities); the
+// case's couples stay only where the merged list holds both of their
+// conditions, renumbered, the merged couples translated after them.
+TEST(MergeBoundaries, IntoAnEmptyDrawingTheListIsTheMergedOne) {
+  const auto target = make_case({{0, L"mine", -1}, {1, L"a", -1}, {2, L"also mine", 0}, {3, L"b", -1}},
+                                {{0, 2}, {1, 3}, {1, 0}});
+  const auto source = make_case({{0, L"a", -1}, {1, L"b", -1}}, {{1, 0}});
   const boundary_id_map_t ids = take_boundary_conditions(*source, *target);
   EXPECT_EQ(ids, (boundary_id_map_t{{0, 0}, {1, 1}}));
   std::vector<Merged> got = contents(*target);
   std::sort(got.begin(), got.end(), [](const Merged& a, const Merged& b) { return a.id < b.id; });
-  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}, {2, L"mine", -2}, {3, L"also mine", 2}}));
+  EXPECT_EQ(got, (std::vector<Merged>{{0, L"a", -2}, {1, L"b", -2}}));
   merge_boundary_couples(*source, *target, ids);
   std::vector<std::pair<int, int>> couples;
   for (const ParameterMap& c : ci::parameter_value<std::vector<ParameterMap>>(
            "couples", boost::dynamic_pointer_cast<PMV>(target->Get("algorithm_parameters", "boundary_coupling").lock())
                           ->GetParameterMap()))
     couples.emplace_back(ci::parameter_value<int>("internal_id", c), ci::parameter_value<int>("external_id", c));
-  EXPECT_EQ(couples, (std::vector<std::pair<int, int>>{{2, 3}, {0, 2}, {0, 1}}));
+  EXPECT_EQ(couples, (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}}));
+}
+
+// A merged condition named as an open one maps onto it only when equal in
+// every value a run reads: one that differs in its type, a fixed
+// temperature, a monthly list or its location is added after the open
+// list, and the open drawing's edges keep the open values.
+TEST(MergeBoundaries, SameNamedConditionsOfOtherValuesStayApart) {
+  using Edit = std::function<void(ParameterMap&)>;
+  const auto flows = [](Edit e) {
+    return [e](ParameterMap& c) {
+      for (const char* v : {"flows", "dew", "mold"}) e(boost::any_cast<ParameterMap&>(c[v]));
+    };
+  };
+  const auto monthly = [](float january) {
+    return [january](ParameterMap& v) {
+      std::vector<float> m(12, 18.0f);
+      m[0] = january;
+      v["air_temperature_type"] = std::string("per_month");
+      v["air_temperature_per_month"] = m;
+    };
+  };
+  const auto located = [](int city) {
+    return [city](ParameterMap& v) {
+      v["air_temperature_type"] = std::string("climatic_zone");
+      v["air_temperature_climatic_country"] = 1;
+      v["air_temperature_climatic_city"] = city;
+    };
+  };
+  const auto fixed = [](double t) {
+    return [t](ParameterMap& c) {
+      c["type"] = std::string("fixed_temperature");
+      for (const char* v : {"flows", "dew", "mold"}) boost::any_cast<ParameterMap&>(c[v])["temperature"] = t;
+    };
+  };
+  struct Case {
+    const char* what;
+    Edit open, merged;
+    bool apart;
+  };
+  const Case cases[] = {
+      {"equal", fixed(12.0), fixed(12.0), false},
+      {"a type", {}, fixed(0.0), true},
+      {"a fixed temperature", fixed(12.0), fixed(13.0), true},
+      {"a monthly list", flows(monthly(2.0f)), flows(monthly(3.0f)), true},
+      {"the same monthly list", flows(monthly(2.0f)), flows(monthly(2.0f)), false},
+      {"a location", flows(located(3)), flows(located(4)), true},
+      {"the kind of humidity", {}, flows([](ParameterMap& v) { v["humidity_type"] = std::string("per_month"); }),
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto target = make_case({{0, L"Internal", -1}});
+    const auto source = make_case({{0, L"Internal", -1}});
+    const auto edit = [](const Dictionary& d, const Edit& e) {
+      if (!e) return;
+      const auto v = boost::dynamic_pointer_cast<PMV>(d.GetGroup("boundaries").begin()->second.lock());
+      ParameterMap c = v->GetParameterMap();
+      e(c);
+      v->SetParameterMap(c, false);
+    };
+    edit(*target, k.open);
+    edit(*source, k.merged);
+    EXPECT_EQ(merge_boundary_conditions(*source, *target), (boundary_id_map_t{{0, k.apart ? 1 : 0}}));
+    EXPECT_EQ(contents(*target).size(), k.apart ? 2u : 1u);
+  }
 }
 
 TEST(MergeBoundaries, CouplesTranslatedOnceEach) {

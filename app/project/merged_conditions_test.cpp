@@ -285,10 +285,11 @@ TEST(MergedConditions, MergeGivesWhatTheDrawingDrawnWholeGives) {
 }
 
 // Into a new project, whose drawing is empty, a merge is a load: the
-// file's conditions keep their numbers and the new project's own follow
-// those the file has no equal of, so that a script or a result table
-// naming the file's numbers reads the same, and nothing the open list held
-// is lost.
+// file's conditions keep their numbers and the list holds them alone, so
+// that a script or a result table naming the file's numbers reads the
+// same, and the Boundary page offers no second "Internal" of the new
+// project's defaults beside the file's (its four defaults followed the
+// file's own).
 TEST(MergedConditions, IntoANewProjectTheFileKeepsItsNumbering) {
   const GeneratedSection wall = two_layer_wall();
   const Numbering fewer = merge_numberings()[std::size(kNumberings)];
@@ -300,26 +301,18 @@ TEST(MergedConditions, IntoANewProjectTheFileKeepsItsNumbering) {
     const auto loaded = GeneratedProject::Make();
     ASSERT_TRUE(load_file(file.wstring(), loaded));
     const auto fresh = GeneratedProject::Make();
-    const auto shipped = conditions_of(*fresh);
     ASSERT_TRUE(merge_into(fresh, file, detail::moved(0, 0)));
     const RunAnswer r = run_section(*fresh);
     ASSERT_TRUE(r.succeeded) << r.reason;
     EXPECT_NEAR(r.l2d, wall.HandL2D(), 1e-4 * wall.HandL2D());
     const auto file_list = conditions_of(*loaded), merged = conditions_of(*fresh);
-    std::size_t kept = 0;
+    EXPECT_EQ(merged.size(), file_list.size()) << "the list is the file's";
     for (const auto& [id, c] : merged) {
-      const std::wstring name = ci::parameter_value<std::wstring>("name", c);
-      if (static_cast<std::size_t>(id) < file_list.size()) {
-        EXPECT_TRUE(hc::boundary_conditions_equal(c, file_list.at(id))) << "condition " << id;
-        EXPECT_EQ(name, ci::parameter_value<std::wstring>("name", file_list.at(id))) << "condition " << id;
-        continue;
-      }
-      for (const auto& [shippedId, s] : shipped) kept += hc::boundary_conditions_equal(c, s);
+      ASSERT_TRUE(file_list.count(id)) << "condition " << id;
+      EXPECT_TRUE(hc::boundary_conditions_equal(c, file_list.at(id))) << "condition " << id;
+      EXPECT_EQ(ci::parameter_value<std::wstring>("name", c), ci::parameter_value<std::wstring>("name", file_list.at(id)))
+          << "condition " << id;
     }
-    std::size_t alike = 0;  // the new project's conditions the file holds too
-    for (const auto& [shippedId, s] : shipped)
-      for (const auto& [id, c] : file_list) alike += hc::boundary_conditions_equal(c, s);
-    EXPECT_EQ(kept + alike, shipped.size()) << "every condition of the new project is in the list";
   }
 }
 
@@ -398,12 +391,21 @@ double conditions_on_joints(const ProjectData& project) {
   return length;
 }
 
+// The length of the increased-resistance zone the frame figures give (m;
+// NaN where the run gives none).
+double zone_length(const ProjectData& project) {
+  const ParameterMap& r = project.GetValidatorGraph()->GetSimulatorValidator()->GetParameterMap();
+  const auto it = r.find("increased_r_length");
+  return it == r.end() || it->second.empty() ? NAN : ci::parameter_value<double>("increased_r_length", r);
+}
+
 // What a run of a merged drawing gives.
 struct Figure {
   RunAnswer run;
   std::map<std::string, double> lengths;
   double onJoints = 0;
   std::size_t undrawnCavities = 0;
+  double zone = NAN;  // m, the frame figures' zone length
 };
 
 // The orders a user takes: the merge run at once, the section looked at
@@ -432,6 +434,7 @@ Figure figure_of(const ProjectData& project) {
   f.lengths = lengths_by_values(project);
   f.onJoints = conditions_on_joints(project);
   f.undrawnCavities = project.GetValidatorGraph()->UndrawnCavities(0, 0, 0).size();
+  f.zone = zone_length(project);
   return f;
 }
 
@@ -581,6 +584,58 @@ TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
           << text_of(first->lengths) << " instead of" << text_of(pairFirst->lengths);
     }
   }
+}
+
+// ---- Seeded: the open conditions' values under other names ----------------------------------
+
+// Conditions equal in every value are one surface, whatever their names and
+// numbers: a section with a copy merged touching it across the flow, level
+// or staggered by 12.3 mm along it either way, the copy saved with the
+// shipped values under other names and numbers (so that the merged list
+// holds the room's air twice, "Internal" on one copy's faces and "Room",
+// say, on the other's), gives the figure and the outline by values of the
+// same copies under the shipped list. The recess search and the zones ran
+// once per condition number: a step whose walls carried the two names was
+// found by neither (a frame touching above: 68 mm of zone where one
+// numbering gives 128 mm, L2D +0.68 %).
+TEST(MergedConditions, EqualValuesUnderOtherNamesAreOneSurface) {
+  const std::vector<Numbering> numberings = merge_numberings();
+  struct Placement {
+    const char* what;
+    double alongMm;
+  };
+  const Placement placements[] = {{"level", 0.0}, {"staggered 12.3 mm with the flow", 12.3},
+                                  {"staggered 12.3 mm against the flow", -12.3}};
+  int tried = 0;
+  for (std::uint64_t seed = kFirstSeed; seed < kFirstSeed + kSeeds && tried < 8; ++seed) {
+    const GeneratedSection s = generate_section(seed);
+    if (s.kind != SectionKind::kFrameWithCavities && s.kind != SectionKind::kLayeredWall) continue;
+    ++tried;
+    const Numbering& n = numberings[(seed * 3) % numberings.size()];
+    SCOPED_TRACE(s.Describe() + ", the copy numbered " + n.what);
+    GeneratedProject probe(s, section_quality(s));
+    const auto [mn, mx] = detail::drawing_box(*probe.project);
+    P along = s.At(1, 0) - s.At(0, 0);
+    along = along * (1.0 / std::hypot(along.x, along.y));
+    const P across = std::fabs(along.x) > std::fabs(along.y) ? P(0, mx.y - mn.y) : P(mx.x - mn.x, 0);
+    for (const Placement& at : placements) {
+      SCOPED_TRACE(at.what);
+      const P by = across + along * (at.alongMm * 1e-3);
+      std::string why;
+      const std::optional<Figure> one = merged_and_run(s, nullptr, by, Order::kMergedThenRun, why);
+      ASSERT_TRUE(one) << why;
+      ASSERT_TRUE(one->run.succeeded) << one->run.reason;
+      const std::optional<Figure> other = merged_and_run(s, &n, by, Order::kMergedThenRun, why);
+      ASSERT_TRUE(other) << why;
+      ASSERT_TRUE(other->run.succeeded) << other->run.reason;
+      EXPECT_NEAR(other->run.l2d, one->run.l2d, 1e-6 * one->run.l2d);
+      EXPECT_TRUE(lengths_times(other->lengths, one->lengths, 1))
+          << text_of(other->lengths) << " instead of" << text_of(one->lengths);
+      EXPECT_EQ(std::isnan(other->zone), std::isnan(one->zone));
+      if (!std::isnan(one->zone)) EXPECT_NEAR(other->zone, one->zone, 1e-6) << "the zone's length";
+    }
+  }
+  EXPECT_GT(tried, 0);
 }
 
 const Kind kKinds[] = {{SectionKind::kLayeredWall},

@@ -19,6 +19,7 @@
 #include "app/project/overlap_refusal.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
+#include "engine/core/heap_reuse.h"
 #include "engine/core/text_codec.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/core/translate.h"
@@ -288,6 +289,8 @@ void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
   if (!areas || !areasManager) return;
   const auto& fromImages = source->GetImageLibrary();
   const auto& toImages = target->GetImageLibrary();
+  // The fills below leave the lines as they are: found through one index.
+  const areas_manager_t::FillRun fills(*areasManager, areas->cycles.size());
   for (const auto* c : areas->cycles) {
     if (!c || c->parent) continue;
     if (adiabaticSplit && c->type == ci::heat_conduction_2d::kMaterialAdiabatic) {
@@ -451,10 +454,8 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
     revalidate(graph.GetConstructionLinesValidator(tc));
   });
   phase("element groups", [&] { MergeElementGroups(tc, sc); });
-  phase("areas", [&] {
-    revalidate(graph.GetConstructionBranch(tc, tb));
-    MergeAreas(tc, tb, sc, sb, threshold);
-  });
+  phase("stages", [&] { revalidate(graph.GetConstructionBranch(tc, tb)); });
+  phase("areas", [&] { MergeAreas(tc, tb, sc, sb, threshold); });
   phase("segment materials", [&] {
     MergeSegmentMaterials(tc, tb, sc, sb);
     revalidate(graph.GetConstructionBranch(tc, tb));
@@ -489,6 +490,11 @@ MergeValidator::MergeValidator(const std::wstring& path, const ParameterMap& tra
       tk(targetBoundaryCase),
       selection(selection),
       target(std::move(target)) {
+  // The load, the checks and the insertion free and build again copies of
+  // both drawings: freed pages stay with the allocator meanwhile, instead
+  // of coming back zero-filled by the system (a third of the time at 100k
+  // lines).
+  const ci::heap_hold hold;
   source = boost::make_shared<ProjectData>(std::vector<ci::heat_conduction_2d::ClimaticCountry>(), Settings(),
                                            std::make_pair(2.0, 2.0));
   source->Reset(true);
@@ -526,6 +532,7 @@ bool MergeValidator::Validate() {
   if (valid) return true;
   if (!ready) return false;
   merger->SetProgressFunction(progressFunction);
+  const ci::heap_hold hold;  // the stages' re-run frees and builds again graphs of the whole drawing
   if (!merger->Merge(tc, tg, tb, tk, sc, sg, sb, sk)) return false;
   return ci::AlgorithmValidator::Validate();
 }

@@ -328,18 +328,18 @@ TEST(ProjectMerge, MergedProjectSimulates) {
   EXPECT_EQ(t.f.project->GetImageLibrary()->GetImage(area.textureID).second.name, "slab.bmp");
   const auto dictionary = t.f.drawing.Dictionary();
   // Into the empty drawing the merge is a load: the slab's three and the
-  // default the load adds keep their places, the open project's own
-  // condition follows them.
+  // default the load adds keep their places, and the list holds them alone
+  // (the open project's own condition does not follow them).
   std::map<int, std::wstring> names;
   for (const auto& [key, weak] : dictionary->GetGroup("boundaries")) {
     const auto c = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(weak.lock());
     const ParameterMap& m = c->GetParameterMap();
     names[ci::parameter_value<int>("id", m)] = ci::parameter_value<std::wstring>("name", m);
   }
-  ASSERT_EQ(names.size(), 5u);
+  ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], L"Interior");
   EXPECT_EQ(names[2], L"Exterior");
-  EXPECT_EQ(names[4], L"Old");
+  EXPECT_EQ(names.count(4), 0u) << "the open project's \"Old\"";
   EXPECT_EQ(dictionary->GetGroup("labels").count("label 0"), 1u);
   EXPECT_TRUE(source->GetGroup("labels").empty()) << "moved, not copied";
   label_vec3 anchor;

@@ -1,7 +1,10 @@
 // Numbers that are not finite in a stored project: refused wherever the
 // program needs a finite one, naming the line (text files) and the entry or
 // the field and record they stand in, and kept where the program itself
-// stores them, so that every project it writes opens again.
+// stores them, so that every project it writes opens again. Numbers outside
+// what the window and the scripts take (a surface resistance of -1e308 ran
+// as zero, L2D 0.358624): the file opens, and its run is refused naming the
+// condition or material, the field and the range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <regex>
 #include <set>
@@ -20,6 +24,8 @@
 
 #include "app/project/project_data.h"
 #include "app/project/project_file.h"
+#include "app/project/testing/sample_project.h"
+#include "app/project/testing/section_properties.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/archive/portable_archives.h"
 #include "engine/core/parameter_map.h"
@@ -258,6 +264,59 @@ TEST(NonFiniteNumbers, SimulatedSamplesSavedInBothFormsOpenAgain) {
     }
   }
   EXPECT_EQ(ci::archive::refused_non_finite_writes(), refusedBefore);
+}
+
+std::string bytes_of(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The plain wall saved by this program, then one number edited in the file
+// as a user edits it outside the program: the file opens, and its run is
+// refused with the field named; the value mended, it runs.
+TEST(OutOfRangeValues, RefusedAtTheRunNamingTheField) {
+  const TempFolder dir;
+  const std::filesystem::path saved = dir.path() / "wall.kdp";
+  {
+    const testing::Sample s(sample_path("plain_wall.kdp"));
+    ASSERT_TRUE(s.project->Save(saved.wstring(), kSaveText));
+  }
+  const std::string bytes = bytes_of(saved);
+  struct Case {
+    const char* what;
+    std::string from, to;
+    const char* named;
+  } cases[] = {
+      {"an exterior surface resistance of -1e308", "18 surface_resistance 6 double 4.00000000000000008e-02",
+       "18 surface_resistance 6 double -1.00000000000000000e+308",
+       "holds R = -1e+308 m\u00B2K/W (key \"surface_resistance\" of its Flows values), where the window and the "
+       "scripts take 0 m\u00B2K/W to 1000 m\u00B2K/W"},
+      {"a room humidity of 6500 %", "8 humidity 6 double 6.50000000000000022e-01",
+       "8 humidity 6 double 6.50000000000000000e+01", "holds H = 6500 % (key \"humidity\""},
+      {"a negative conductivity", "Expanded polystyrene slab 4.40000000000000044e-02",
+       "Expanded polystyrene slab -4.40000000000000044e-02",
+       "The material \"Expanded polystyrene slab\" holds conductivity = -0.044 W/mK (key \"conductivity_x\"), "
+       "where the window and the scripts take 0 W/mK or more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string edited = bytes;
+    std::size_t found = 0;
+    for (std::size_t at = edited.find(c.from); at != std::string::npos; at = edited.find(c.from, at + c.to.size())) {
+      edited.replace(at, c.from.size(), c.to);
+      ++found;
+    }
+    ASSERT_GT(found, 0u) << c.from;
+    const std::filesystem::path file = dir.path() / "edited.kdp";
+    std::ofstream(file, std::ios::binary) << edited;
+    const testing::Sample opened(file);
+    const testing::RunAnswer a = testing::run_section(*opened.project);
+    EXPECT_FALSE(a.succeeded) << "L2D " << a.l2d;
+    EXPECT_NE(a.reason.find(c.named), std::string::npos) << a.reason;
+  }
+  const testing::Sample as_saved(saved);
+  const testing::RunAnswer a = testing::run_section(*as_saved.project);
+  EXPECT_TRUE(a.succeeded) << a.reason;
 }
 
 }  // namespace

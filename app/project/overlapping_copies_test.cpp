@@ -24,6 +24,7 @@
 #include "app/project/testing/merged_project.h"
 #include "app/project/testing/sample_project.h"
 #include "app/project/testing/section_properties.h"
+#include "app/project/transformation.h"
 #include "app/testing/temp_folder.h"
 #include "engine/core/shared_bridge.h"
 
@@ -239,6 +240,65 @@ TEST(OverlappingCopies, GeneratedSectionsRefusedOverACopyOfThemselves) {
                 at.y >= std::max(mn.y, mn.y + by.y) - margin && at.y <= std::min(mx.y, mx.y + by.y) + margin)
         << why;
     EXPECT_TRUE(drawn(*g.project) == before) << "the refused merge changed the drawing";
+  }
+}
+
+// The plain wall's copy merged into it by `dx` as a merge of an earlier
+// build did: with no check of where the copy lies.
+void merge_unchecked(const boost::shared_ptr<ProjectData>& project, double dx) {
+  const auto& g = *project->GetValidatorGraph();
+  ci::geometry::testing::ManualClock clock;
+  auto lines = ci::geometry::testing::make_lines_editor(
+      ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionLinesValidator(0))), clock);
+  auto areas = ci::geometry::testing::make_cyclic_editor<ci::geometry::AreasGUIManager>(
+      ci::std_shared(drawn_graph_of<lines_graph_t>(g.GetConstructionChainNode(0))),
+      ci::std_shared(drawn_graph_of<areas_graph_t>(g.GetBranchHead(0, 0))), clock);
+  auto source = boost::make_shared<ProjectData>();
+  source->Reset(true);
+  ASSERT_TRUE(testing::load_file(plain_wall().wstring(), source));
+  ci::transformation_descriptor(source, 0, detail::moved(dx, 0), {});
+  const auto merger = Merger::Make(project, source, nullptr, lines, areas, false, nullptr);
+  merger->SetTakeSettings(false);
+  merger->MergeConstructionLines(0, 0);
+  ASSERT_TRUE(merger->Merge(0, 0, 0, 0, 0, 0, 0, 0));
+}
+
+// Walls laid over each other in a file, as a merge of an earlier build
+// saved them (1 mm over: L2D 0.342649, one wall's figure; 50 mm over:
+// 0.123084), are refused at the run with the overlap's area, place and
+// width, as the merge now refuses them; walls that touch still run.
+TEST(OverlappingCopies, WallsLaidOverEachOtherInAFileAreRefusedAtTheRun) {
+  const testing::TempFolder dir;
+  struct Case {
+    const char* what;
+    double dx;
+    const char* named;  // the overlap's area; null: runs
+  } cases[] = {
+      {"1 mm over", 0.349, "1000 mm\u00B2 of overlap"},
+      {"50 mm over", 0.3, "0.05 m\u00B2 of overlap"},
+      {"against its exterior face", 0.35, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path file = dir.path() / "walls.kdp";
+    {
+      const testing::Sample s(plain_wall());
+      merge_unchecked(s.project, c.dx);
+      ASSERT_TRUE(s.project->Save(file.wstring(), kSaveText));
+    }
+    const testing::Sample opened(file);
+    const testing::RunAnswer a = testing::run_section(*opened.project);
+    if (!c.named) {
+      ASSERT_TRUE(a.succeeded) << a.reason;
+      EXPECT_NEAR(a.l2d, kSeries, 1e-3 * kSeries);
+      continue;
+    }
+    EXPECT_FALSE(a.succeeded) << "L2D " << a.l2d;
+    EXPECT_EQ(a.reason.rfind("Areas of the drawing lie over one another", 0), 0u) << a.reason;
+    EXPECT_NE(a.reason.find(c.named), std::string::npos) << a.reason;
+    P at;
+    ASSERT_TRUE(named_place(a.reason, at)) << a.reason;
+    EXPECT_TRUE(at.x > c.dx && at.x < 0.35) << a.reason;
   }
 }
 

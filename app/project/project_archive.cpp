@@ -6,9 +6,11 @@
 // (from 4), "report_params" (from 5). A newer class version is refused with
 // "Obsolete software". Of the numbers only the summary's (copies of the
 // results' figures) may be other than finite. The summary as written also
-// holds "stages_rules" (int) and "stages_digest" (16 hexadecimal digits):
-// the rules the stored stages were made by and the digest of the archive's
-// bytes up to the graph's end (project_file.cpp checks them on reading).
+// holds "stages_build" (a string) and "stages_digest" (16 hexadecimal
+// digits): the identity of the rules the stored stages were made by and the
+// digest of the archive's bytes up to the graph's end (project_file.cpp
+// checks them on reading). Earlier builds wrote "stages_rules" (int)
+// instead; it is dropped on reading and their stages are made again.
 //
 // Lists are read item by item and grown as items arrive: a damaged count
 // never sizes a vector before its items are there.
@@ -106,8 +108,11 @@ GrowingList<T> growing(const std::vector<T>& v) {
 }
 inline BoolList growing(const std::vector<bool>& v) { return {const_cast<std::vector<bool>*>(&v)}; }
 
-// The summary's entries that say what the stored stages were made by.
-constexpr const char* kStageRulesKey = "stages_rules";
+// The summary's entries that say what the stored stages were made by: the
+// identity of the build's rules, and a digest of the stages' bytes. Files
+// of earlier builds carry a rules number instead, which no build takes now.
+constexpr const char* kStageRulesKey = "stages_build";
+constexpr const char* kOlderStageRulesKey = "stages_rules";
 constexpr const char* kStagesDigestKey = "stages_digest";
 
 const bool named = [] {
@@ -206,7 +211,7 @@ void ProjectData::save(Archive& ar, unsigned int /*version*/) const {
   // (no digest to be had) carries nothing: read back, its stages are old.
   ci::ParameterMap stamped = summry;
   if (stagesDigest) {
-    stamped[kStageRulesKey] = ci::heat_conduction_2d::kStageRules;
+    stamped[kStageRulesKey] = std::string(ci::heat_conduction_2d::stage_rules());
     stamped[kStagesDigestKey] = ci::digest_text(stagesDigest());
   }
   ar << make_nvp("imageLibrary", *images);
@@ -260,10 +265,14 @@ void ProjectData::load(Archive& ar, unsigned int version) {
     ar >> make_nvp("summry", summry);
   }
   // The stamp is the file's, not a figure of the project: kept aside.
+  // Kept as the project's one number for it: 1 where the stamp names this
+  // build's rules, 0 otherwise.
   if (const auto it = summry.find(kStageRulesKey); it != summry.end()) {
-    if (const auto* rules = boost::any_cast<int>(&it->second)) storedStageRules = *rules;
+    if (const auto* rules = boost::any_cast<std::string>(&it->second))
+      storedStageRules = *rules == ci::heat_conduction_2d::stage_rules() ? 1 : 0;
     summry.erase(it);
   }
+  summry.erase(kOlderStageRulesKey);
   if (const auto it = summry.find(kStagesDigestKey); it != summry.end()) {
     if (const auto* digest = boost::any_cast<std::string>(&it->second)) storedStagesDigest = *digest;
     summry.erase(it);

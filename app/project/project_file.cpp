@@ -20,7 +20,6 @@
 #include "engine/core/stream_digest.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/wide_path.h"
-#include "engine/heat_conduction_2d/stage_rules.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -294,7 +293,8 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
 
 void ProjectData::CheckStoredStages(std::streambuf& source, std::streamoff archiveStart) {
   bool current = false;
-  if (storedStageRules == ci::heat_conduction_2d::kStageRules && !storedStagesDigest.empty()) {
+  // The archive keeps 1 for a stamp of this build's rules (stage_rules).
+  if (storedStageRules == 1 && !storedStagesDigest.empty()) {
     const std::optional<std::uint64_t> digest = ci::digest_of_stretch(source, archiveStart, storedStagesEnd);
     current = digest && ci::digest_text(*digest) == storedStagesDigest;
   }

@@ -230,7 +230,11 @@ TEST(SectionSidesTable, ResultsNameTheCoupledRoomElseTheWarmerSide) {
          s.SetFlows(2, {{"air_temperature", 5.0}, {"surface_resistance", kRsi}});
          humidity(s, 0, 0.5);
        },
-       20, 5, 0.5, kRsi, L"interior: the side warmer over the year", kWallU / (1.0 + kWallU * (kRsi - kRse))},
+       20, 5, 0.5, kRsi,
+       L"interior: the side warmer over the year; the faces' surface resistances do not tell the room: if the "
+       L"colder side is the room, add a couple naming it the internal condition on the \"Coupling\" tab of the "
+       L"Boundary page",
+       kWallU / (1.0 + kWallU * (kRsi - kRse))},
       {"a cooled room, its couple stored",
        [&](const Sample& s) {
          s.SetFlows(2, {{"air_temperature", 28.0}});
@@ -412,7 +416,7 @@ TEST(SectionSidesTable, ZoneOfTheRoomsAirWhereTheListHasNone) {
     EXPECT_NEAR(s.Figure("lf2d"), shippedL2D, 1e-4 * shippedL2D);
     EXPECT_NEAR(s.Figure("increased_r_length"), 0.046, 1e-9);
     EXPECT_NE(sides.find(L"; increased resistance zone on \u201CInternal\u201D: its air at 0.20 m\u00B2K/W, the "
-                         L"standard's value, as no condition of the list is that air at a larger surface resistance"),
+                         L"standard's value, as no condition on the edges is that air at a larger surface resistance and the list has none at that value"),
               std::wstring::npos)
         << ci::wide_to_utf8(sides);
   }

@@ -27,6 +27,7 @@
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/results_currency.h"
+#include "engine/heat_conduction_2d/stage_rules.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -55,6 +56,16 @@ std::string with_lines_edited(const std::string& bytes, const std::string& from,
   const std::size_t start = bytes.find("18 construction_lines"), end = bytes.find("elements_graph_t");
   EXPECT_LT(start, end);
   return bytes.substr(0, start) + with_replaced(bytes.substr(start, end - start), from, to) + bytes.substr(end);
+}
+
+// The file as an earlier build wrote it: the stamp a rules number (1, the
+// number none raised) instead of the build's identity.
+std::string with_rules_number(const std::string& bytes) {
+  const std::string identity = ci::heat_conduction_2d::stage_rules();
+  const std::size_t start = bytes.find("12 stages_build "), end = bytes.find(identity, start);
+  EXPECT_NE(start, std::string::npos);
+  EXPECT_NE(end, std::string::npos);
+  return bytes.substr(0, start) + "12 stages_rules 3 int 1" + bytes.substr(end + identity.size());
 }
 
 // The file as an older program wrote it: the same format, no stamp.
@@ -136,7 +147,9 @@ TEST(StoredStages, AFileAsThisProgramWroteItKeepsItsResults) {
 // changed file) unless the change lies outside the stages. The walls moved
 // 1 mm apart outside the program ran True on the results of the walls 300
 // mm apart; the run now makes the stages of the drawing as it is, and
-// refuses it.
+// refuses it, as it refuses the walls moved 1 mm over each other. A file of
+// an earlier build (its stamp a rules number no one raised) or of another
+// build's rules has its stages made again.
 TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
   TempFolder dir;
   FrameProject f;
@@ -146,6 +159,7 @@ TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
   const fs::path saved = dir.path() / "walls.kdp";
   ASSERT_TRUE(f.project->Save(saved.wstring(), kSaveText));
   const std::string bytes = stored_bytes(saved);
+  const std::string identity = ci::heat_conduction_2d::stage_rules();
   const struct {
     const char* what;
     std::string bytes;
@@ -154,11 +168,16 @@ TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
       {"as written", bytes, false, true},
       {"a script changed after the stages", with_replaced(bytes, "print(1)", "print(7)"), false, true},
       {"written by an older program (no stamp)", older_program_bytes(*f.project), true, true},
-      {"stages of another program's rules", with_replaced(bytes, "12 stages_rules 3 int 1", "12 stages_rules 3 int 2"),
-       true, true},
+      {"stages of another build's rules", with_replaced(bytes, identity, std::string(identity.size(), '0')), true,
+       true},
+      {"written by an earlier build (a rules number)", with_rules_number(bytes), true, true},
       {"the second wall's lines moved to 1 mm from the first",
        with_lines_edited(with_lines_edited(bytes, "4.37500000000000000e-01", "2.01000000000000001e-01"),
                          "6.87500000000000000e-01", "4.51000000000000001e-01"),
+       true, false},
+      {"the second wall's lines moved to 1 mm over the first",
+       with_lines_edited(with_lines_edited(bytes, "4.37500000000000000e-01", "1.99000000000000010e-01"),
+                         "6.87500000000000000e-01", "4.49000000000000010e-01"),
        true, false},
   };
   for (const auto& c : cases) {

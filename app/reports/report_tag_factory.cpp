@@ -85,6 +85,12 @@ void ReportTagFactory::BuildCatalogue(const ci::ParameterMap& values, const std:
                                   {"name", ci::translate("Project name")}};
   m_catalogue.push_back(std::make_shared<TextReportTag>(std::wstring(), m_units, projectName, nameDescriptor));
   m_catalogue.push_back(std::make_shared<DateReportTag>(m_units));
+  if (!m_runWarnings.empty()) {
+    const ci::ParameterMap warnings{{"type", std::string("string")},
+                                    {"__tag__", std::wstring(kRunWarningsTag)},
+                                    {"name", ci::translate("Warnings of the run")}};
+    m_catalogue.push_back(std::make_shared<TextReportTag>(std::wstring(), m_units, m_runWarnings, warnings));
+  }
   for (const StandardView& v : kStandardViews) {
     if (!withoutResults.empty() && (v.drawingMode < 0 || !drawing)) {
       m_catalogue.push_back(reason_tag(m_units, v, withoutResults));
@@ -188,6 +194,7 @@ bool ReportTagFactory::InsertTag(const std::wstring& tagText, ReportWriter& writ
   const std::shared_ptr<ReportTag> tag = FindTag(tagText, arguments);
   if (!tag) return false;
   tag->InsertIntoReport(writer, arguments);
+  if (tag->Text() == kRunWarningsTag) m_runWarningsWritten = true;
   return true;
 }
 

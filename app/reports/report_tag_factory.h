@@ -25,6 +25,9 @@ std::wstring project_name_from_file(const std::wstring& path);
 // that has none (not run yet, or its results dropped by a change).
 std::wstring no_results_reason();
 
+// The tag of the run's warnings (ReportTagFactory::SetRunWarnings).
+inline constexpr const wchar_t* kRunWarningsTag = L"run_warnings";
+
 class ReportTagFactory {
  public:
   using TagList = std::vector<std::shared_ptr<ReportTag>>;
@@ -78,6 +81,16 @@ class ReportTagFactory {
   // Kept until set again: the catalogue's owner sets it with every rebuild.
   void SetOutOfDateNote(std::wstring note) { m_outOfDate = std::move(note); }
   const std::wstring& OutOfDateNote() const { return m_outOfDate; }
+  // The warnings of the run whose results the report shows, as the window
+  // said them after it (the edges the automatic condition took with their
+  // lengths, undrawn space and grooves closed by the generated adiabatic
+  // areas, passes that ran out); empty: none. Set before a rebuild, which
+  // then lists them as the "run_warnings" tag; a report whose template does
+  // not write that tag says them first (RunWarningsWritten).
+  void SetRunWarnings(std::wstring warnings) { m_runWarnings = std::move(warnings); }
+  const std::wstring& RunWarnings() const { return m_runWarnings; }
+  bool RunWarningsWritten() const { return m_runWarningsWritten; }
+  void ResetRunWarningsWritten() { m_runWarningsWritten = false; }
 
   const TagList& Catalogue() const { return m_catalogue; }
   double Time() const { return m_time; }
@@ -95,6 +108,8 @@ class ReportTagFactory {
   double m_time = 0.0;
   std::wstring m_withoutResults;
   std::wstring m_outOfDate;
+  std::wstring m_runWarnings;
+  bool m_runWarningsWritten = false;
 };
 
 }  // namespace Ombrelquasite

@@ -50,14 +50,21 @@ class MainFrameOperations {
   // what was enabled, 5 re-enables that, 1 enables all.
   virtual void EnableGui(int flags) = 0;
 
-  virtual void ClearProject() = 0;
+  // A script's clearProject and loadProject put another project in the
+  // open one's place without asking anybody: the open project's unsaved
+  // changes are first kept in a copy that stays (as a batch run's end keeps
+  // them), `kept` saying where (empty: it had none). When no copy can be
+  // written, the open project stays, the answer is false and the error
+  // shown says why. A file that cannot be opened keeps nothing and changes
+  // nothing.
+  virtual bool ClearProjectKeepingChanges(std::wstring& kept) = 0;
   // Whether something is at the path (scripts pick the first of their
   // candidate paths that is there).
   virtual bool FileExists(const std::string& path) const {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path), error);
   }
-  virtual bool OpenProjectFile(const std::string& path) = 0;
+  virtual bool OpenProjectKeepingChanges(const std::string& path, std::wstring& kept) = 0;
   // False when the file was not written (the failure is shown with messages on).
   virtual bool SaveProject(const std::string& path) = 0;
   virtual bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool adiabatic_flag) = 0;

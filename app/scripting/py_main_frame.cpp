@@ -305,13 +305,23 @@ PyObject* set_verbose(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   Py_RETURN_TRUE;
 }
 
+// A call that put another project in the open one's place: where the
+// replaced project's unsaved changes were kept is what getLastError()
+// answers after it, True as it is (nothing failed, but the script, which
+// asked nobody, learns where its changes went).
+PyObject* replaced(PyMainFrame& b, bool ok, std::wstring kept) {
+  if (ok && !kept.empty()) b.SetFailure(std::move(kept));
+  return py_bool(ok);
+}
+
 PyObject* clear_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   if (!no_arguments(args, kwargs, "clearProject")) return nullptr;
   OMBREL_BEGIN(b);
   b.SwitchToPage(0);
-  f.ClearProject();
+  std::wstring kept;
+  const bool ok = f.ClearProjectKeepingChanges(kept);
   f.WaitForTasks();
-  Py_RETURN_TRUE;
+  return replaced(b, ok, std::move(kept));
 }
 
 PyObject* load_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
@@ -320,10 +330,12 @@ PyObject* load_project(PyMainFrame& b, PyObject* args, PyObject* kwargs) {
   if (!parse(args, kwargs, "s:loadProject", keywords, &path)) return nullptr;
   OMBREL_BEGIN(b);
   b.SwitchToPage(0);
-  const bool ok = b.FolderFirst(path, [&](const std::string& p) { return f.OpenProjectFile(p); });
+  std::wstring kept;
+  const bool ok =
+      b.FolderFirst(path, [&](const std::string& p) { return f.OpenProjectKeepingChanges(p, kept); });
   f.WaitForTasks();
   if (!ok) b.Fail(L"the project \"" + wide(path) + L"\" could not be opened");
-  return py_bool(ok);
+  return replaced(b, ok, std::move(kept));
 }
 
 PyObject* save_project_as(PyMainFrame& b, PyObject* args, PyObject* kwargs) {

@@ -65,6 +65,44 @@ TEST_F(MainFrameTest, LoadProjectOpensTheFirstCandidateThatExists) {
   }
 }
 
+// clearProject and loadProject put another project in place of the open
+// one without asking: True, with getLastError() naming where the replaced
+// project's changes went (empty when it had none); False, nothing cleared,
+// with the window's reason, when no copy of them could be written.
+TEST_F(MainFrameTest, ReplacingTheProjectSaysWhereItsChangesWent) {
+  struct Case {
+    const char* call;
+    const wchar_t* kept;
+    bool refused;
+    const char* answer;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"MainFrame.clearProject()", L"saved to \"/w/a (unsaved changes).kdn\"", false,
+       "(True, 'saved to \"/w/a (unsaved changes).kdn\"')", {"clear"}},
+      {"MainFrame.loadProject('/abs/p.kdn')", L"saved to \"/w/a (unsaved changes).kdn\"", false,
+       "(True, 'saved to \"/w/a (unsaved changes).kdn\"')", {"open /abs/p.kdn verbose"}},
+      {"MainFrame.loadProject('/abs/p.kdn')", L"", false, "(True, '')", {"open /abs/p.kdn verbose"}},
+      {"MainFrame.clearProject()", L"no copy could be written", true, "(False, 'no copy could be written')",
+       {"changes refused"}},
+      {"MainFrame.loadProject('/abs/p.kdn')", L"no copy could be written", true,
+       "(False, 'no copy could be written')", {"open /abs/p.kdn verbose", "changes refused"}},
+  };
+  frame.openable = {"/abs/p.kdn"};
+  for (const Case& c : cases) {
+    frame.kept_changes = c.kept;
+    frame.changes_refused = c.refused;
+    frame.calls.clear();
+    ASSERT_TRUE(run(L"r = (" + ci::utf8_to_wide(c.call) + L", MainFrame.getLastError())")) << c.call;
+    EXPECT_EQ(eval_repr("r"), c.answer) << c.call;
+    std::vector<std::string> calls;
+    for (const auto& call : frame.calls)
+      if (call != "wait" && call.rfind("page", 0) != 0 && call.rfind("gui", 0) != 0 && call != "close report")
+        calls.push_back(call);
+    EXPECT_EQ(calls, c.calls) << c.call;
+  }
+}
+
 // The answers that do not depend on the outcome, and the argument checks.
 TEST_F(MainFrameTest, AnswersAndArguments) {
   frame.verbose = false;

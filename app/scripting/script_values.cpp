@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "engine/core/math/vec.h"
+#include "engine/core/descriptor_range.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/text_codec.h"
 #include "engine/geometry/model/material.h"
+#include "engine/geometry/model/material_limits.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
@@ -67,18 +69,11 @@ std::string unit_of(const ParameterMap& descriptor) {
 // A number within the descriptor's "min" and "max" (when it has them).
 std::optional<ScriptValueRefusal> check_range(const std::string& key, double d, const ParameterMap& descriptor) {
   if (!std::isfinite(d)) return value_error(key, "the number must be finite, not " + number_text(d));
-  double min = -std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::infinity();
-  ci::get_parameter("min", descriptor, min);
-  ci::get_parameter("max", descriptor, max);
-  std::string unit = unit_of(descriptor), note;
   // A percentage is kept as a fraction (0.65 for 65 %) while its range is
   // given as shown: 85 meant as 85 % must not pass as 8500 %.
-  if (unit == " %") {
-    min /= 100.0;
-    max /= 100.0;
-    unit.clear();
-    note = " (a fraction: 0.65 is 65 %)";
-  }
+  const auto [min, max, percent] = ci::descriptor_number_range(descriptor);
+  std::string unit = percent ? std::string() : unit_of(descriptor), note;
+  if (percent) note = " (a fraction: 0.65 is 65 %)";
   if (d < min || d > max) {
     std::string range = std::isfinite(max) ? "between " + number_text(min) + " and " + number_text(max)
                                            : "at least " + number_text(min);
@@ -203,20 +198,23 @@ std::vector<ParameterMap> boundary_variant_script_descriptors() {
 }
 
 std::vector<ParameterMap> material_script_descriptors() {
-  const double inf = std::numeric_limits<double>::infinity();
   std::vector<ParameterMap> list;
   for (ParameterMap d : ci::heat_conduction_2d::build_material_descriptors()) {
     const std::string bind = ci::parameter_value<std::string>("bind", d);
     // The kind, the cavity kind, the flow direction and the colour are the
     // panel's: a script's values for them would reach nothing.
     if (bind == "type" || bind == "cavity_type" || bind == "flow_direction" || bind == "color") continue;
-    if (ci::parameter_value<std::string>("type", d) == "double") {
-      d["min"] = 0.0;
-      if (bind == "emissivity") d["max"] = 1.0;
-    }
+    if (ci::parameter_value<std::string>("type", d) == "double")
+      if (const auto range = ci::heat_conduction_2d::material_value_range(bind)) {
+        d["min"] = range->min;
+        if (std::isfinite(range->max)) d["max"] = range->max;
+      }
     list.push_back(std::move(d));
   }
-  for (const char* bind : {"specific_heat", "volumetric_mass"}) list.push_back(number(bind, 0.0, inf));
+  for (const char* bind : {"specific_heat", "volumetric_mass"}) {
+    const auto range = ci::heat_conduction_2d::material_value_range(bind);
+    list.push_back(number(bind, range->min, range->max));
+  }
   return list;
 }
 

@@ -43,9 +43,13 @@ class WindowThreadOperations : public MainFrameOperations {
   int CurrentPage() const override { return On([&] { return window_.CurrentPage(); }); }
   void ChangePage(int page) override { On([&] { window_.ChangePage(page); }); }
   void EnableGui(int flags) override { On([&] { window_.EnableGui(flags); }); }
-  void ClearProject() override { On([&] { window_.ClearProject(); }); }
+  bool ClearProjectKeepingChanges(std::wstring& kept) override {
+    return On([&] { return window_.ClearProjectKeepingChanges(kept); });
+  }
   bool FileExists(const std::string& path) const override { return On([&] { return window_.FileExists(path); }); }
-  bool OpenProjectFile(const std::string& path) override { return On([&] { return window_.OpenProjectFile(path); }); }
+  bool OpenProjectKeepingChanges(const std::string& path, std::wstring& kept) override {
+    return On([&] { return window_.OpenProjectKeepingChanges(path, kept); });
+  }
   bool SaveProject(const std::string& path) override { return On([&] { return window_.SaveProject(path); }); }
   bool MergeProjectFile(const std::string& path, const ci::ParameterMap& transformation, bool flag) override {
     return On([&] { return window_.MergeProjectFile(path, transformation, flag); });

@@ -191,6 +191,18 @@ TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   const auto taken = [](const std::wstring& p) { return p == L"/home/u/muro (modifiche non salvate).kdn"; };
   EXPECT_EQ(Ombrelquasite::unsaved_changes_path(L"/home/u/muro.kdn", L"", taken),
             L"/home/u/muro (modifiche non salvate 2).kdn");
+  // Where a script's load or clear put the replaced project's changes, why
+  // it left the project open, and what the end of a batch run still has.
+  const std::wstring kept = L"/home/u/muro (modifiche non salvate).kdn";
+  EXPECT_EQ(Ombrelquasite::replaced_project_changes_text(kept),
+            L"Le modifiche non salvate del progetto sostituito sono state salvate in \"" + kept +
+                L"\": apri quel file per riprenderle.");
+  EXPECT_EQ(Ombrelquasite::replaced_project_stays_text(),
+            L"il progetto resta aperto. Salvalo su un altro disco con \"Salva con nome...\" prima che un altro "
+            L"progetto prenda il suo posto.");
+  EXPECT_EQ(Ombrelquasite::earlier_changes_kept_text(L"/mnt/pieno/muro (modifiche non salvate).kdn", kept),
+            L"Non \u00E8 stato possibile salvare le ultime modifiche del progetto in \"/mnt/pieno/muro (modifiche non "
+            L"salvate).kdn\": sono andate perse; le modifiche precedenti sono conservate in \"" + kept + L"\".");
 }
 
 // The undrawn space a run takes for a cavity is named in Italian too, its
@@ -254,8 +266,8 @@ TEST_F(MessageCatalogs, ItalianSaysWhichConditionTheZoneTook) {
     s.Simulate();
     const std::wstring sides = s.Text("sides_note");
     EXPECT_NE(sides.find(L"zona a resistenza maggiorata su \u201CInternal\u201D: la sua aria a 0.20 m\u00B2K/W, il "
-                         L"valore della norma, poich\u00E9 nessuna condizione dell'elenco \u00E8 quell'aria con una "
-                         L"resistenza superficiale maggiore"),
+                         L"valore della norma, poich\u00E9 nessuna condizione sui bordi \u00E8 quell'aria con una "
+                         L"resistenza superficiale maggiore e l'elenco non ne ha nessuna a quel valore"),
               std::wstring::npos)
         << ci::wide_to_utf8(sides);
     const ci::heat_conduction_2d::SectionSides record = ci::heat_conduction_2d::sides_from_parameter_map(

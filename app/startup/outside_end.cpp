@@ -150,6 +150,11 @@ void outside_end_taken(std::chrono::milliseconds within) {
   if (requested) deadline = Clock::now() + within + kMargin;
 }
 
+int outside_end_requested() {
+  const std::lock_guard<std::mutex> lock(answer_mutex);
+  return requested;
+}
+
 WindowBusy::WindowBusy() {
   if (busy_depth++ == 0) busy.lock();
 }

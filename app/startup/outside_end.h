@@ -48,6 +48,9 @@ void clear_outside_end_handler();
 // program within `within` (a running script's stop grace); the watching
 // thread waits that long, and a little more, before it ends it itself.
 void outside_end_taken(std::chrono::milliseconds within);
+// The signal of the first request to end, 0 before any: for work that holds
+// the window's thread in steps (a report) and answers between them.
+int outside_end_requested();
 
 // Held by the window's thread while it handles an event (handled inside
 // another, it counts once): while it is held, nothing but that thread

@@ -41,6 +41,24 @@ TEST(OutsideEndDeathTest, RequestsReachTheWindowOrEndTheProgram) {
       ::testing::ExitedWithCode(42), "");
 }
 
+// Work that holds the window's thread in steps finds the request between
+// two of them: none before a signal, the first signal after it (a second
+// one does not replace it).
+TEST(OutsideEndDeathTest, AStepFindsTheRequest) {
+  EXPECT_EXIT(
+      {
+        watch_outside_ends();
+        set_outside_end_handler({[](int) {}, [](int) { std::_Exit(1); }});
+        if (outside_end_requested() != 0) std::_Exit(2);
+        std::raise(SIGTERM);
+        for (int i = 0; i < 100 && outside_end_requested() == 0; ++i) std::this_thread::sleep_for(10ms);
+        std::raise(SIGHUP);
+        std::this_thread::sleep_for(300ms);
+        std::_Exit(outside_end_requested() == SIGTERM ? 42 : 3);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
 // A window's thread that does not answer: once it is between two events
 // the watching thread ends the program itself (the window's end, here exit
 // code 7); one that never gets there leaves the program ended without its

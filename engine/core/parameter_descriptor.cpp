@@ -1,9 +1,11 @@
 #include "engine/core/parameter_descriptor.h"
+#include "engine/core/descriptor_range.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -475,6 +477,20 @@ void visit_described_values(ParameterMap& map, const ParameterVectorRef& list, D
     const ParameterVectorRef nested_list = get_nested_descriptors(descriptor, &found);
     if (nested_map && found) visit_described_values(*nested_map, nested_list, visitor);
   }
+}
+
+DescriptorRange descriptor_number_range(const ParameterMap& descriptor) {
+  DescriptorRange r{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  get_parameter("min", descriptor, r.min);
+  get_parameter("max", descriptor, r.max);
+  std::wstring unit;
+  get_parameter("unit", descriptor, unit);
+  if (unit == L"%") {
+    r.min /= 100.0;
+    r.max /= 100.0;
+    r.percent = true;
+  }
+  return r;
 }
 
 }  // namespace ci

@@ -8,6 +8,8 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/algorithms/box_index.h"
+#include "engine/geometry/algorithms/drawing_sections.h"
+#include "engine/geometry/drawn_overlap.h"
 #include "engine/geometry/area_overlay.h"
 
 namespace ci::geometry {
@@ -51,6 +53,88 @@ std::wstring place_text(const P& p) {
   return ci::utf8_to_wide("(" + round_figure(p.x, 15, 1e-5) + " m, " + round_figure(p.y, 15, 1e-5) + " m)");
 }
 
+// The sets of lines joined at their points: per line, its set (points
+// shared by lines join them); kNone for a line with an end it does not
+// have or that is not finite.
+std::vector<std::size_t> joined_sets(const std::vector<P>& points,
+                                     const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                     std::size_t& count) {
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> root(points.size());
+  for (std::size_t i = 0; i < root.size(); ++i) root[i] = i;
+  const auto find = [&root](std::size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  const auto usable = [&points](std::size_t i) {
+    return i < points.size() && std::isfinite(points[i].x) && std::isfinite(points[i].y);
+  };
+  for (const auto& [a, b] : lines)
+    if (usable(a) && usable(b)) root[find(a)] = find(b);
+  std::vector<std::size_t> setOfRoot(points.size(), kNone), setOfLine(lines.size(), kNone);
+  count = 0;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const auto& [a, b] = lines[l];
+    if (!usable(a) || !usable(b)) continue;
+    std::size_t& set = setOfRoot[find(a)];
+    if (set == kNone) set = count++;
+    setOfLine[l] = set;
+  }
+  return setOfLine;
+}
+
+// The closed outlines of one set's lines, as the planar graph of those
+// lines alone closes them, and the area of each.
+struct Outlines {
+  std::vector<OverlayArea> areas;
+  std::vector<double> sizes;
+};
+Outlines set_outlines(const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                      const std::vector<std::size_t>& own) {
+  std::vector<P> pts;
+  std::vector<std::pair<std::size_t, std::size_t>> lns;
+  std::vector<std::size_t> renumbered(points.size(), static_cast<std::size_t>(-1));
+  const auto take = [&](std::size_t i) {
+    if (renumbered[i] == static_cast<std::size_t>(-1)) {
+      renumbered[i] = pts.size();
+      pts.push_back(points[i]);
+    }
+    return renumbered[i];
+  };
+  for (std::size_t l : own) {
+    const std::size_t a = take(lines[l].first);
+    lns.emplace_back(a, take(lines[l].second));
+  }
+  Outlines found;
+  const DrawingSections sections = find_drawing_sections(pts, lns, true);
+  for (const auto& section : sections.sections) {
+    if (!section.closes || section.outline.size() < 3) continue;
+    double twice = 0.0;
+    for (std::size_t i = 0; i < section.outline.size(); ++i) {
+      const P& s = section.outline[i];
+      const P& e = section.outline[(i + 1) % section.outline.size()];
+      twice += e.y * s.x - e.x * s.y;
+    }
+    FilledArea area;
+    area.outline = section.outline;
+    found.areas.emplace_back(area);
+    found.sizes.push_back(std::abs(twice) / 2);
+  }
+  return found;
+}
+
+// Counts a piece of overlap into `found`, whose place and width are those
+// of the largest piece so far (`largest` its area).
+void add_piece(MaterialOverlap& found, double& largest, const OverlayPiece& piece, double width) {
+  found.area += piece.area;
+  found.perimeter += piece.perimeter;
+  if (piece.area > largest) {
+    largest = piece.area;
+    found.width = width;
+    found.at = piece.inside;
+  }
+}
+
 }  // namespace material_overlap_detail
 
 std::optional<MaterialOverlap> material_overlap(const std::vector<FilledArea>& one,
@@ -82,19 +166,92 @@ std::optional<MaterialOverlap> material_overlap(const std::vector<FilledArea>& o
       if (!boxes_share(ones[i], b, kOverlapWidth)) continue;
       for (const OverlayPiece& piece : overlay_pieces(ones[i], b)) {
         const double width = overlap_width(piece.area, piece.perimeter);
-        if (!(width > kOverlapWidth)) continue;
-        found.area += piece.area;
-        found.perimeter += piece.perimeter;
-        if (piece.area > largest) {
-          largest = piece.area;
-          found.width = width;
-          found.at = piece.inside;
-        }
+        if (width > kOverlapWidth) add_piece(found, largest, piece, width);
       }
     }
   }
   if (!(largest > 0)) return std::nullopt;
   return found;
+}
+
+std::optional<MaterialOverlap> drawn_overlap(const std::vector<ci::math::vec2<double>>& points,
+                                             const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                             const std::function<bool(const ci::math::vec2<double>&)>& filled) {
+  using namespace material_overlap_detail;
+  std::size_t count = 0;
+  const std::vector<std::size_t> setOfLine = joined_sets(points, lines, count);
+  if (count < 2) return std::nullopt;
+  std::vector<std::vector<std::size_t>> own(count);
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<P> mn(count, P(inf, inf)), mx(count, P(-inf, -inf));
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t set = setOfLine[l];
+    if (set >= count) continue;
+    own[set].push_back(l);
+    for (const std::size_t i : {lines[l].first, lines[l].second}) {
+      mn[set] = P(std::min(mn[set].x, points[i].x), std::min(mn[set].y, points[i].y));
+      mx[set] = P(std::max(mx[set].x, points[i].x), std::max(mx[set].y, points[i].y));
+    }
+  }
+  // Sets of fewer than three lines close no area.
+  double unit = std::numeric_limits<double>::max();
+  for (std::size_t k = 0; k < count; ++k)
+    if (own[k].size() >= 3) unit = std::min(unit, std::max({mx[k].x - mn[k].x, mx[k].y - mn[k].y, kOverlapWidth}));
+  BoxIndex<std::size_t> index(unit);
+  for (std::size_t k = 0; k < count; ++k)
+    if (own[k].size() >= 3) index.Insert(mn[k], mx[k], k);
+  const auto share = [&](std::size_t a, std::size_t b) {
+    return std::min(mx[a].x, mx[b].x) - std::max(mn[a].x, mn[b].x) > kOverlapWidth &&
+           std::min(mx[a].y, mx[b].y) - std::max(mn[a].y, mn[b].y) > kOverlapWidth;
+  };
+  std::vector<std::optional<Outlines>> outlines(count);
+  const auto outlines_of = [&](std::size_t k) -> const Outlines& {
+    if (!outlines[k]) outlines[k] = set_outlines(points, lines, own[k]);
+    return *outlines[k];
+  };
+
+  MaterialOverlap found;
+  double largest = 0.0;
+  std::vector<std::size_t> meeting;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (own[k].size() < 3) continue;
+    meeting.clear();
+    index.ForEachMeeting(mn[k], mx[k], [&](std::size_t j) {
+      if (j > k && share(k, j)) meeting.push_back(j);
+    });
+    std::sort(meeting.begin(), meeting.end());
+    meeting.erase(std::unique(meeting.begin(), meeting.end()), meeting.end());
+    for (const std::size_t j : meeting) {
+      const Outlines& a = outlines_of(k);
+      const Outlines& b = outlines_of(j);
+      for (std::size_t p = 0; p < a.areas.size(); ++p)
+        for (std::size_t q = 0; q < b.areas.size(); ++q) {
+          if (!boxes_share(a.areas[p], b.areas[q], kOverlapWidth)) continue;
+          const double smaller = std::min(a.sizes[p], b.sizes[q]);
+          for (const OverlayPiece& piece : overlay_pieces(a.areas[p], b.areas[q])) {
+            const double width = overlap_width(piece.area, piece.perimeter);
+            if (!(width > kOverlapWidth)) continue;
+            // One outline wholly inside the other: a piece of the user's
+            // drawing held in another, not a copy laid over it.
+            if (piece.area >= (1 - 1e-6) * smaller) continue;
+            if (filled && filled(piece.inside)) continue;
+            add_piece(found, largest, piece, width);
+          }
+        }
+    }
+  }
+  if (!(largest > 0)) return std::nullopt;
+  return found;
+}
+
+std::string drawn_overlap_text(const MaterialOverlap& overlap) {
+  using namespace material_overlap_detail;
+  return ci::wide_to_utf8(ci::translate_filled(
+      "Areas of the drawing lie over one another, and the drawing leaves the overlap empty: %s of overlap, the "
+      "largest piece at %s and about %s wide. A merge or a move laid one drawing over another there, and the "
+      "figures would not be the section's: move the areas apart until they touch, or fill the overlap with the "
+      "material meant there.",
+      {area_text(overlap.area, overlap.perimeter), place_text(overlap.at), millimetres(overlap.width)}));
 }
 
 std::string material_overlap_text(const MaterialOverlap& overlap) {

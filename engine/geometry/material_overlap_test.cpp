@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/geometry/drawn_overlap.h"
+
 namespace ci::geometry {
 namespace {
 
@@ -108,6 +110,105 @@ TEST(MaterialOverlap, RoundFiguresAndText) {
   EXPECT_NE(text.find("about 0.01 mm wide"), std::string::npos) << text;
   EXPECT_NE(material_overlap_text(MaterialOverlap{P(0, 0), 0.35, 0.35, 2.7}).find("0.35 m\u00B2 of overlap"),
             std::string::npos);
+}
+
+
+// The same check on one drawing as a file holds it (drawn_overlap): two
+// plain walls laid over each other by 1 mm or 50 mm (a merge or a move of an
+// earlier build, a file edited outside the program), the overlap left
+// unfilled, ran to one wall's figure; they are found with the overlap's
+// area, place and width. Walls that touch or stand apart, an overlap the
+// drawing fills, and a drawing held wholly inside another's outline are
+// the user's drawing and are not.
+using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// A closed outline of lines joined at their points, from its corners.
+void drawn_outline(std::vector<P>& points, Lines& lines, const std::vector<P>& corners) {
+  const std::size_t first = points.size();
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    points.push_back(corners[i]);
+    lines.emplace_back(first + i, first + (i + 1) % corners.size());
+  }
+}
+
+// The plain wall (100 mm and 250 mm layers, 1 m high) from x = `at`: its
+// outline and the line between its layers, joined at their points.
+void drawn_wall(std::vector<P>& points, Lines& lines, double at) {
+  const std::size_t first = points.size();
+  drawn_outline(points, lines, {P(at, 0), P(at + 0.1, 0), P(at + 0.35, 0), P(at + 0.35, 1), P(at + 0.1, 1), P(at, 1)});
+  lines.emplace_back(first + 1, first + 4);
+}
+
+bool inside_wall(const P& p, double from, double to) { return p.x > from && p.x < to && p.y > 0 && p.y < 1; }
+
+TEST(DrawnOverlap, FoundWhereDrawingsLieOverOneAnotherAndTheOverlapIsEmpty) {
+  struct Case {
+    const char* what;
+    double at;         // the second wall's left face
+    bool overlapFilled;
+    double area;       // 0: none
+  } cases[] = {
+      {"1 mm over, the overlap empty", 0.349, false, 1e-3},
+      {"50 mm over, the overlap empty", 0.3, false, 0.05},
+      {"10 um over, the overlap empty", 0.35 - 1e-5, false, 1e-5},
+      {"1 mm over, the overlap filled", 0.349, true, 0},
+      {"touching", 0.35, false, 0},
+      {"1 mm apart", 0.351, false, 0},
+      {"within the welding of points", 0.35 - 1e-9, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<P> points;
+    Lines lines;
+    drawn_wall(points, lines, 0);
+    drawn_wall(points, lines, c.at);
+    // The region fill as it left the drawing: each wall's own material,
+    // the overlap as the case has it.
+    const auto filled = [&](const P& p) {
+      const bool first = inside_wall(p, 0, 0.35), second = inside_wall(p, c.at, c.at + 0.35);
+      return first != second || (first && c.overlapFilled);
+    };
+    const auto found = drawn_overlap(points, lines, filled);
+    if (c.area == 0) {
+      EXPECT_FALSE(found.has_value()) << found->area << " m2 at " << found->at.x;
+      continue;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_NEAR(found->area, c.area, c.area * 1e-6);
+    EXPECT_NEAR(found->width, 0.35 - c.at, (0.35 - c.at) * 1e-6);
+    EXPECT_TRUE(inside_wall(found->at, c.at, 0.35)) << found->at.x << ", " << found->at.y;
+  }
+}
+
+// A drawing held wholly inside another's outline (a block drawn apart in a
+// wall, left as a hole or filled) is part of the user's drawing; lines of
+// one set that cross are the planar graph's to split.
+TEST(DrawnOverlap, DrawingsHeldInsideAnotherAndCrossingLinesOfOneSetDoNotCount) {
+  std::vector<P> points;
+  Lines lines;
+  drawn_wall(points, lines, 0);
+  drawn_outline(points, lines, {P(0.15, 0.4), P(0.25, 0.4), P(0.25, 0.6), P(0.15, 0.6)});
+  const auto hole = [](const P& p) { return !(p.x > 0.15 && p.x < 0.25 && p.y > 0.4 && p.y < 0.6); };
+  EXPECT_FALSE(drawn_overlap(points, lines, hole).has_value());
+  // A cross of two lines over the wall, joined to it at their ends.
+  const std::size_t first = points.size();
+  points.insert(points.end(), {P(0.2, 0), P(0.2, 1)});
+  lines.emplace_back(first, first + 1);
+  lines.emplace_back(0, 3);
+  EXPECT_FALSE(drawn_overlap(points, lines, [](const P&) { return false; }).has_value());
+}
+
+TEST(DrawnOverlap, TextNamesTheAreaPlaceAndWidth) {
+  MaterialOverlap o;
+  o.area = 1e-3;
+  o.perimeter = 2.002;
+  o.width = 1e-3;
+  o.at = P(0.3495, 0.5);
+  EXPECT_EQ(drawn_overlap_text(o),
+            "Areas of the drawing lie over one another, and the drawing leaves the overlap empty: 1000 mm\u00B2 of "
+            "overlap, the largest piece at (0.3495 m, 0.5 m) and about 1 mm wide. A merge or a move laid one drawing "
+            "over another there, and the figures would not be the section's: move the areas apart until they touch, "
+            "or fill the overlap with the material meant there.");
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 
 #include "engine/core/math/vec.h"
+#include "engine/core/numeric/interpolation_curve.h"
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
+#include "engine/heat_conduction_2d/surface_identity.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -218,6 +222,109 @@ void convert_legacy_boundary_condition(ParameterMap& condition) {
   condition["group"] = text;
 }
 
+namespace {
+
+bool numbers_of(const boost::any& a, std::vector<double>& list) {
+  if (const auto* f = boost::any_cast<std::vector<float>>(&a)) return list.assign(f->begin(), f->end()), true;
+  if (const auto* d = boost::any_cast<std::vector<double>>(&a)) return list = *d, true;
+  if (const auto* i = boost::any_cast<std::vector<int>>(&a)) return list.assign(i->begin(), i->end()), true;
+  return false;
+}
+
+const boost::any* value_at(const ParameterMap& m, const std::string& key) {
+  const auto it = m.find(key);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+bool same_at(const ParameterMap& a, const ParameterMap& b, const std::string& key) {
+  const boost::any* x = value_at(a, key);
+  const boost::any* y = value_at(b, key);
+  if (!x || !y) return !x && !y;
+  return same_condition_value(*x, *y);
+}
+
+std::string kind_at(const ParameterMap& m, const std::string& key) {
+  std::string kind = "fixed";
+  get_parameter(key, m, kind);
+  return kind;
+}
+
+// The keys a run reads for a value of prefix `p` of its kind.
+bool same_quantity(const ParameterMap& a, const ParameterMap& b, const std::string& p) {
+  const std::string kind = kind_at(a, p + "_type");
+  if (kind != kind_at(b, p + "_type")) return false;
+  std::vector<std::string> keys;
+  if (kind == "fixed")
+    keys = {p};
+  else if (kind == "climatic_zone")
+    keys = {p + "_climatic_country", p + "_climatic_city", p + "_climatic_town", p + "_climatic_altitude"};
+  else if (kind == "houses")
+    keys = {p + "_houses"};
+  else if (kind == "per_month")
+    keys = {p + "_per_month"};
+  else if (kind == "int_ext_prop" || kind == "ext_prop")
+    keys = {p + "_factor"};
+  else if (kind == "curve")
+    keys = {p + "_curve"};
+  return std::all_of(keys.begin(), keys.end(), [&](const std::string& k) { return same_at(a, b, k); });
+}
+
+}  // namespace
+
+bool same_condition_value(const boost::any& a, const boost::any& b) {
+  const auto near = [](double x, double y) {
+    return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::max(std::fabs(x), std::fabs(y)));
+  };
+  double x = 0, y = 0;
+  if (condition_number(a, x) || condition_number(b, y)) return condition_number(a, x) && condition_number(b, y) && near(x, y);
+  std::vector<double> u, w;
+  if (numbers_of(a, u) || numbers_of(b, w)) {
+    if (!numbers_of(a, u) || !numbers_of(b, w) || u.size() != w.size()) return false;
+    for (std::size_t i = 0; i < u.size(); ++i)
+      if (!near(u[i], w[i])) return false;
+    return true;
+  }
+  using Curve = numeric::InterpolationCurveBuilder<double>;
+  if (const auto* c = boost::any_cast<Curve>(&a)) {
+    const auto* d = boost::any_cast<Curve>(&b);
+    return d && c->IsSameCurve(*d);
+  }
+  if (const auto* t = boost::any_cast<std::string>(&a)) {
+    const auto* r = boost::any_cast<std::string>(&b);
+    return r && *r == *t;
+  }
+  if (const auto* t = boost::any_cast<std::wstring>(&a)) {
+    const auto* r = boost::any_cast<std::wstring>(&b);
+    return r && *r == *t;
+  }
+  if (const auto* t = boost::any_cast<bool>(&a)) {
+    const auto* r = boost::any_cast<bool>(&b);
+    return r && *r == *t;
+  }
+  return a.empty() && b.empty();
+}
+
+bool variant_values_equal(const std::string& type, const ParameterMap& a, const ParameterMap& b) {
+  for (const char* key : {"surface_resistance", "phi_sat"})
+    if (!same_at(a, b, key)) return false;
+  if (!same_quantity(a, b, "flow_rate")) return false;
+  if (type == "adiabatic") return true;
+  if (!same_quantity(a, b, type == "fixed_temperature" ? "temperature" : "air_temperature")) return false;
+  const std::string humidity = kind_at(a, "humidity_type");
+  if (humidity != kind_at(b, "humidity_type")) return false;
+  if (humidity == "fixed") return same_at(a, b, "humidity");
+  if (humidity == "climatic_zone")
+    return same_at(a, b, "humidity_climatic_country") && same_at(a, b, "humidity_climatic_city");
+  if (humidity == "per_month") return same_at(a, b, "humidity_per_month");
+  if (humidity == "curve") return same_at(a, b, "humidity_curve");
+  return true;  // a humidity class follows its couple's air
+}
+
+bool same_surface_values(const ParameterMap& a, const ParameterMap& b) {
+  const std::string type = parameter_value<std::string>("type", a);
+  return type == parameter_value<std::string>("type", b) && variant_values_equal(type, a, b);
+}
+
 bool boundary_conditions_equal(const ParameterMap& a, const ParameterMap& b) {
   std::vector<ParameterMap> base = boundary_base_descriptors();
   erase_descriptor("id", ParameterVectorRef(&base), "");
@@ -239,6 +346,7 @@ bool boundary_conditions_equal(const ParameterMap& a, const ParameterMap& b) {
     get_parameter("base_boundary_id", *vb, idb);
     if (ida != idb) return false;
     if (!parameter_maps_equal(*va, *vb, list, false)) return false;
+    if (!variant_values_equal(parameter_value<std::string>("type", a), *va, *vb)) return false;
   }
   return true;
 }
@@ -258,6 +366,13 @@ void trim_product_boundary_descriptors() {
   boundary_condition_descriptors() = build_condition_descriptors();
   trim_boundary_descriptors() = build_grid_descriptors();
   boundary_descriptors_trimmed.store(true);
+}
+
+bool condition_number(const boost::any& a, double& v) {
+  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
+  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
+  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
+  return false;
 }
 
 }  // namespace ci::heat_conduction_2d

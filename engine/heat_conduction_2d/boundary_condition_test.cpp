@@ -2,9 +2,11 @@
 // start-up trim): default condition, legacy conversion, equality, and the
 // first build of the shared lists from several threads at once.
 #include "engine/heat_conduction_2d/boundary_condition.h"
+#include "engine/heat_conduction_2d/surface_identity.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -199,6 +201,102 @@ TEST_F(TrimmedBoundaryCondition, EqualityIgnoresIdAndTheHiddenTemperature) {
   EXPECT_FALSE(hc::boundary_conditions_equal(no_mold, no_mold));
   EXPECT_FALSE(hc::boundary_conditions_equal(
       a, changed([](ParameterMap& c) { c["dew"] = std::string("not a map"); })));
+}
+
+// Every value a run reads splits two conditions, in a merge and as
+// surfaces; what it does not read (a list of a kind not chosen, the hidden
+// temperature of an air) joins them. The merge compared only the offered
+// entries: a same-named condition at another fixed temperature, kind of
+// temperature or humidity, location or monthly list mapped onto the open
+// one. A name or a colour splits conditions in a merge, never a surface.
+TEST_F(TrimmedBoundaryCondition, OneValueOfItsKindSplitsConditionsAndSurfaces) {
+  ParameterMap air;
+  hc::make_default_boundary_condition(air);
+  air["name"] = std::wstring(L"Internal");
+  for (const char* v : {"flows", "dew", "mold"}) {
+    ParameterMap& m = boost::any_cast<ParameterMap&>(air[v]);
+    m["air_temperature"] = 20.0;
+    m["surface_resistance"] = 0.13;
+    m["humidity"] = 0.5;
+  }
+  ParameterMap wall = air;
+  wall["type"] = std::string("fixed_temperature");
+  for (const char* v : {"flows", "dew", "mold"}) boost::any_cast<ParameterMap&>(wall[v])["temperature"] = 12.0;
+  using Edit = std::function<void(ParameterMap&)>;
+  const auto in_flows = [](Edit e) { return [e](ParameterMap& c) { e(boost::any_cast<ParameterMap&>(c["flows"])); }; };
+  const auto months = [](float first) {
+    std::vector<float> m(12, 5.0f);
+    m[0] = first;
+    return m;
+  };
+  ParameterMap monthly = air;
+  for (const char* v : {"flows", "dew", "mold"}) {
+    ParameterMap& m = boost::any_cast<ParameterMap&>(monthly[v]);
+    m["air_temperature_type"] = std::string("per_month");
+    m["air_temperature_per_month"] = months(20.0f);
+  }
+  struct Case {
+    const char* what;
+    const ParameterMap* base;
+    Edit edit;
+    bool mergeEqual, sameSurface;
+  };
+  const Case cases[] = {
+      {"the type", &air, [](ParameterMap& c) { c["type"] = std::string("fixed_temperature"); }, false, false},
+      {"a fixed temperature", &wall, in_flows([](ParameterMap& v) { v["temperature"] = 13.0; }), false, false},
+      {"the air's hidden surface temperature", &air, in_flows([](ParameterMap& v) { v["temperature"] = 13.0; }), true,
+       true},
+      {"the kind of air temperature", &air,
+       in_flows([&](ParameterMap& v) {
+         v["air_temperature_type"] = std::string("per_month");
+         v["air_temperature_per_month"] = months(20.0f);
+       }),
+       false, false},
+      {"a monthly list", &monthly, in_flows([&](ParameterMap& v) { v["air_temperature_per_month"] = months(21.0f); }),
+       false, false},
+      {"a monthly list of a kind not chosen", &air,
+       in_flows([&](ParameterMap& v) { v["air_temperature_per_month"] = months(3.0f); }), true, true},
+      {"the climatic location", &air,
+       in_flows([](ParameterMap& v) {
+         v["air_temperature_type"] = std::string("climatic_zone");
+         v["air_temperature_climatic_city"] = 3;
+       }),
+       false, false},
+      {"the kind of humidity", &air, in_flows([](ParameterMap& v) { v["humidity_type"] = std::string("per_month"); }),
+       false, false},
+      {"the name", &air, [](ParameterMap& c) { c["name"] = std::wstring(L"Room"); }, false, true},
+      {"the colour", &air, [](ParameterMap& c) { c["color"] = ci::math::vec4<float>(0, 1, 0, 1); }, false, true},
+      {"the id", &air, [](ParameterMap& c) { c["id"] = 7; }, true, true},
+  };
+  const auto flows = [](const ParameterMap& c) {
+    ParameterMap f = variant(c, "flows");
+    f["type"] = c.at("type");
+    return f;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ParameterMap b = *k.base;
+    k.edit(b);
+    EXPECT_EQ(hc::boundary_conditions_equal(*k.base, b), k.mergeEqual);
+    EXPECT_EQ(hc::boundary_conditions_equal(b, *k.base), k.mergeEqual);
+    EXPECT_EQ(hc::same_surface_values(flows(*k.base), flows(b)), k.sameSurface);
+  }
+  // The climatic location when that is the kind on both.
+  ParameterMap here = air, there;
+  in_flows([](ParameterMap& v) {
+    v["air_temperature_type"] = std::string("climatic_zone");
+    v["air_temperature_climatic_country"] = 1;
+    v["air_temperature_climatic_city"] = 3;
+    v["air_temperature_climatic_altitude"] = 200.0f;
+  })(here);
+  for (const char* key : {"air_temperature_climatic_city", "air_temperature_climatic_altitude"}) {
+    there = here;
+    boost::any_cast<ParameterMap&>(there["flows"])[key] = std::string(key).find("city") != std::string::npos ? boost::any(4) : boost::any(350.0f);
+    EXPECT_FALSE(hc::boundary_conditions_equal(here, there)) << key;
+    EXPECT_FALSE(hc::same_surface_values(flows(here), flows(there))) << key;
+  }
+  there = here;
+  EXPECT_TRUE(hc::same_surface_values(flows(here), flows(there)));
 }
 
 TEST(BoundaryDescriptorLists, FirstUseFromSeveralThreadsBuildsOneList) {

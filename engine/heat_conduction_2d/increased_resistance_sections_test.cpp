@@ -220,7 +220,7 @@ TEST(IncreasedResistanceSections, ZoneFollowsTheConditionsValuesNotItsNumber) {
     if (!c.made) continue;
     EXPECT_EQ(ci::parameter_value<std::wstring>("zone_rule", sides),
               L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as "
-              L"no condition of the list is that air at a larger surface resistance");
+              L"no condition on the edges is that air at a larger surface resistance and the list has none at that value");
     const SectionSides record = sides_from_parameter_map(sides);
     const SideCondition* zone = record.Find(4);
     ASSERT_TRUE(zone) << "the run's own condition among those the edges carry";
@@ -273,8 +273,8 @@ TEST(IncreasedResistanceSections, ZoneOnTheRoomsFacesWhateverTheNumbering) {
   };
   const std::vector<Listed> shipped = {{L"Interior", 20, 0.13}, {L"Interior, increased", 20, 0.20},
                                        {L"Exterior", 0, 0.04}};
-  const wchar_t* const made = L"its air at 0.20 m\u00B2K/W, the standard's value, as no condition of the list is that air at a "
-                                 L"larger surface resistance";
+  const wchar_t* const made = L"its air at 0.20 m\u00B2K/W, the standard's value, as no condition on the edges is that air at a "
+                                 L"larger surface resistance and the list has none at that value";
   const Case cases[] = {
       {"shipped", shipped, 0, 2, {}, 1, nullptr},
       {"spare conditions on no edge",
@@ -378,8 +378,8 @@ TEST(IncreasedResistanceSections, BoxZoneWhereTheListHasNoIncreasedExterior) {
     const wchar_t* rule;  // what the sides say of the box's zone; null where the settings' fit
   };
   const wchar_t* const made = L"rolling-shutter box zone on \u201CExternal\u201D: its air at 0.13 m\u00B2K/W, the "
-                              L"program's value for the box's faces, as no condition of the list is that air at a "
-                              L"larger surface resistance";
+                              L"program's value for the box's faces, as no condition on the edges is that air at a "
+                              L"larger surface resistance and the list has none at that value";
   const Case cases[] = {
       {"the shipped list",
        {{L"Internal", 20, 0.13}, {L"Internal increased resistance", 20, 0.20}, {L"External", 0, 0.04},

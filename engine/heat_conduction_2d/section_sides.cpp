@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/core/math/vec.h"
 #include "engine/core/number_format.h"
@@ -14,6 +15,7 @@
 #include "engine/core/translate.h"
 #include "engine/heat_conduction_2d/boundary_curves.h"
 #include "engine/heat_conduction_2d/boundary_solver.h"
+#include "engine/heat_conduction_2d/surface_identity.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -28,6 +30,19 @@ namespace {
 // 20 °C, stay far below any difference a section is computed for.
 constexpr double kSameTemperatureRelative = 64.0 * std::numeric_limits<float>::epsilon();
 constexpr double kNoFlow = 1e-12;
+
+// Two sides' surface resistances tell the exterior where the smaller is
+// below this share of the larger: EN ISO 6946 gives Rse 0.04 (0.02 to 0.08
+// with the wind; 0.0985 at 0 °C and 0.5 m/s) against Rsi 0.10 to 0.17 by
+// the direction of the flow (0.20 and 0.25 where radiation is reduced); a
+// ventilated cladding's Rse equals the Rsi and tells nothing, nor do
+// values a rounding apart.
+constexpr double kClearlySmallerResistance = 0.85;
+
+// Whether surface resistance `a` is clearly smaller than `b` (both set).
+bool clearly_smaller_resistance(double a, double b) {
+  return a > 0.0 && b > 0.0 && a < kClearlySmallerResistance * b;
+}
 
 bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -155,6 +170,13 @@ bool warmer_is_interior(const SectionSides& s, const std::vector<int>& warmer, c
 // The rules under the record's "rule" key, in the enumeration's order.
 constexpr const char* kRuleKeys[] = {"", "coupled", "run_coupled", "warmer", "warmer_now", "surface_resistance"};
 
+// Where the surface resistances tell the sides not apart, the warmer is
+// the interior: how a user whose room is the colder side says so.
+std::wstring colder_room_advice() {
+  return translate("the faces' surface resistances do not tell the room: if the colder side is the room, add a couple "
+                   "naming it the internal condition on the \"Coupling\" tab of the Boundary page");
+}
+
 // What the Sides row says decided the interior.
 std::wstring rule_note(SectionSides::LabelRule rule) {
   switch (rule) {
@@ -163,8 +185,10 @@ std::wstring rule_note(SectionSides::LabelRule rule) {
       return translate("interior: the room whose humidity or heating follows the other side's air");
     case SectionSides::LabelRule::kSurfaceResistance:
       return translate("interior: the side of the interior surface resistance, the other at an exterior one");
-    case SectionSides::LabelRule::kWarmer: return translate("interior: the side warmer over the year");
-    case SectionSides::LabelRule::kWarmerNow: return translate("interior: the side warmer at the run's time");
+    case SectionSides::LabelRule::kWarmer:
+      return translate("interior: the side warmer over the year") + L"; " + colder_room_advice();
+    case SectionSides::LabelRule::kWarmerNow:
+      return translate("interior: the side warmer at the run's time") + L"; " + colder_room_advice();
     case SectionSides::LabelRule::kNone: break;
   }
   return {};
@@ -200,12 +224,10 @@ double temperature_resolution(double magnitude) {
 
 bool first_side_is_interior(const SideValues& a, const SideValues& b, SectionSides::LabelRule& rule) {
   using Rule = SectionSides::LabelRule;
-  // NaN (no air face) is neither.
-  auto exterior = [](double r) { return r < kExteriorSurfaceResistanceBelow; };
-  auto interior = [](double r) { return r >= kExteriorSurfaceResistanceBelow; };
-  if ((interior(a.resistance) && exterior(b.resistance)) || (exterior(a.resistance) && interior(b.resistance))) {
+  // NaN (no air face) tells nothing.
+  if (clearly_smaller_resistance(a.resistance, b.resistance) || clearly_smaller_resistance(b.resistance, a.resistance)) {
     rule = Rule::kSurfaceResistance;
-    return interior(a.resistance);
+    return clearly_smaller_resistance(b.resistance, a.resistance);
   }
   const double resolution = temperature_resolution(std::max(std::fabs(a.yearMean), std::fabs(b.yearMean)));
   if (std::fabs(a.yearMean - b.yearMean) > resolution) {
@@ -418,6 +440,14 @@ std::string no_heat_flow_text(const SectionSides& s, const std::wstring& when) {
   return wide_to_utf8(text);
 }
 
+std::string no_joining_material_text(const SectionSides& s) {
+  return wide_to_utf8(translate_filled(
+      "No heat flows through the section: no material joins the edges of %s to those of %s (adiabatic areas or "
+      "undrawn space lie between them everywhere). Draw the material between them, or assign the interior and the "
+      "exterior conditions to faces of the same section.",
+      {names_of(s, s.interior), names_of(s, s.exterior)}));
+}
+
 std::string unknown_type_text(const SectionSides& s) {
   if (s.unknownType.empty()) return {};
   return wide_to_utf8(translate_filled("The section's edges carry %s, of no condition type the program knows: choose "
@@ -439,74 +469,16 @@ ZoneConditions zone_conditions(const ParameterMap& settings) {
   return z;
 }
 
-namespace {
-
-// A number as a condition stores it (double, or float from the library).
-bool number_of(const boost::any& a, double& v) {
-  if (const double* d = boost::any_cast<double>(&a)) return v = *d, true;
-  if (const float* f = boost::any_cast<float>(&a)) return v = *f, true;
-  if (const int* i = boost::any_cast<int>(&a)) return v = *i, true;
-  return false;
-}
-
-std::vector<double> numbers_of(const boost::any& a) {
-  std::vector<double> list;
-  if (const auto* f = boost::any_cast<std::vector<float>>(&a)) list.assign(f->begin(), f->end());
-  if (const auto* d = boost::any_cast<std::vector<double>>(&a)) list = *d;
-  return list;
-}
-
-// Equal values of a condition: numbers to single precision, texts and
-// other values by their text.
-bool same_value(const boost::any& a, const boost::any& b) {
-  auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-6 * std::max(1.0, std::max(std::fabs(x), std::fabs(y))); };
-  double x = 0, y = 0;
-  if (number_of(a, x) || number_of(b, y)) return number_of(a, x) && number_of(b, y) && near(x, y);
-  const std::vector<double> u = numbers_of(a), w = numbers_of(b);
-  if (!u.empty() || !w.empty()) {
-    if (u.size() != w.size()) return false;
-    for (std::size_t i = 0; i < u.size(); ++i)
-      if (!near(u[i], w[i])) return false;
-    return true;
-  }
-  if (const auto* t = boost::any_cast<std::string>(&a)) {
-    const auto* r = boost::any_cast<std::string>(&b);
-    return r && *r == *t;
-  }
-  return a.empty() && b.empty();
-}
-
-}  // namespace
 
 std::vector<int> alike_conditions(int named, const std::set<int>& carried, BoundarySolver& solver) {
   std::vector<int> ids;
   if (!solver.IsValidId(named)) return ids;
-  // The values as the run resolves them: a condition no edge carries has no
-  // curves of the run to compare.
-  static const char* const kKeys[] = {"type",
-                                      "air_temperature_type",
-                                      "air_temperature",
-                                      "air_temperature_per_month",
-                                      "temperature_type",
-                                      "temperature",
-                                      "temperature_per_month",
-                                      "surface_resistance",
-                                      "humidity_type",
-                                      "humidity",
-                                      "humidity_per_month",
-                                      "flow_rate_type",
-                                      "flow_rate"};
+  // The values as the run resolves them for its variant: one surface
+  // whatever the conditions' names and numbers.
   const ParameterMap& a = solver.conditions[static_cast<std::size_t>(named)];
   auto alike = [&](int id) {
     if (id == named) return true;
-    if (!solver.IsValidId(id)) return false;
-    const ParameterMap& b = solver.conditions[static_cast<std::size_t>(id)];
-    for (const char* key : kKeys) {
-      const auto x = a.find(key), y = b.find(key);
-      if ((x == a.end()) != (y == b.end())) return false;
-      if (x != a.end() && !same_value(x->second, y->second)) return false;
-    }
-    return true;
+    return solver.IsValidId(id) && same_surface_values(a, solver.conditions[static_cast<std::size_t>(id)]);
   };
   for (int id : carried)
     if (id >= 0 && alike(id)) ids.push_back(id);
@@ -619,26 +591,38 @@ bool zone_fits(BoundarySolver& solver, int faces, int zone) {
   return same_air_over_months(solver, faces, zone);
 }
 
-// The list's condition that stands for the zone on the faces of `faces` by
-// its values: their air at a larger surface resistance, the side's
-// increased value first (the one the run would give them), then one of the
-// faces' humidity, then the lowest id. -1 for none.
-int zone_by_value(BoundarySolver& solver, int faces, bool exterior) {
+// Whether condition `zone` may decide the zone's figures: one the edges
+// carry (the user drew it), or one at the side's standard value (the run
+// would make that very air). A condition no edge carries at another value
+// is a leftover of the list, never the zone's.
+bool zone_stands(BoundarySolver& solver, const std::set<int>& carried, int zone, bool exterior) {
+  return carried.count(zone) > 0 ||
+         std::fabs(solver.GetSurfaceResistance(zone) - increased_resistance(exterior)) <= 1e-6;
+}
+
+// The condition that stands for the zone on the faces of `faces` by its
+// values: their air at a larger surface resistance, one the edges carry
+// first, then one at the side's increased value (the one the run would
+// give them), then one of the faces' humidity, then the lowest id; a
+// condition no edge carries only at that value. -1 for none.
+int zone_by_value(BoundarySolver& solver, int faces, bool exterior, const std::set<int>& carried) {
   const double own = solver.GetSurfaceResistance(faces);
   const auto humidity = [&](int id) {
     const ParameterMap& c = solver.conditions[static_cast<std::size_t>(id)];
     const auto it = c.find("humidity");
     double h = std::numeric_limits<double>::quiet_NaN();
-    if (it != c.end()) number_of(it->second, h);
+    if (it != c.end()) condition_number(it->second, h);
     return h;
   };
   int best = -1;
-  std::pair<bool, bool> bestRank{true, true};
+  std::tuple<bool, bool, bool> bestRank{true, true, true};
   for (int id = 0; id < static_cast<int>(solver.conditions.size()); ++id) {
-    if (!is_air(solver, id) || !(solver.GetSurfaceResistance(id) > own + 1e-9) || !zone_fits(solver, faces, id))
+    if (!is_air(solver, id) || !(solver.GetSurfaceResistance(id) > own + 1e-9) ||
+        !zone_stands(solver, carried, id, exterior) || !zone_fits(solver, faces, id))
       continue;  // the cheap tests first: the months need a copy of the solver
-    const std::pair<bool, bool> rank{std::fabs(solver.GetSurfaceResistance(id) - increased_resistance(exterior)) > 1e-6,
-                                     !(std::fabs(humidity(id) - humidity(faces)) <= 1e-6)};
+    const std::tuple<bool, bool, bool> rank{
+        carried.count(id) == 0, std::fabs(solver.GetSurfaceResistance(id) - increased_resistance(exterior)) > 1e-6,
+        !(std::fabs(humidity(id) - humidity(faces)) <= 1e-6)};
     if (best < 0 || rank < bestRank) best = id, bestRank = rank;
   }
   return best;
@@ -675,14 +659,15 @@ struct ZonePair {
 // with the condition of its air at a larger surface resistance the list
 // holds, or the one the run makes. With two sides only, but for settings
 // that fit. Says which, where not the settings'.
-void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver, const ZonePair& z) {
+void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver, const ZonePair& z,
+                 const std::set<int>* zonesMade) {
   std::vector<int>& faces = z.exterior ? s.exteriorZoneFaces : s.interiorZoneFaces;
   int& zone = z.exterior ? s.exteriorZoneId : s.interiorZoneId;
   faces = alike_conditions(z.named, carried, solver);
   zone = -1;
   const bool namedFit = faces_fit(s, solver, faces, z.exterior);
   if (!namedFit) faces.clear();
-  if (namedFit && zone_fits(solver, faces.front(), z.zone)) {
+  if (namedFit && zone_fits(solver, faces.front(), z.zone) && zone_stands(solver, carried, z.zone, z.exterior)) {
     zone = z.zone;
     return;
   }
@@ -696,22 +681,26 @@ void choose_zone(SectionSides& s, const std::set<int>& carried, BoundarySolver& 
     return;
   }
   const int f = faces.front();
-  zone = namedFit || !zone_fits(solver, f, z.zone) ? zone_by_value(solver, f, z.exterior) : z.zone;
+  zone = !namedFit && zone_fits(solver, f, z.zone) && zone_stands(solver, carried, z.zone, z.exterior)
+             ? z.zone
+             : zone_by_value(solver, f, z.exterior, carried);
   bool& made = z.exterior ? s.exteriorZoneMade : s.interiorZoneMade;
   if (zone < 0) {
     zone = made_zone_id(solver, z.exterior, s.interiorZoneMade);
     made = true;
   }
-  if (!carried.count(zone)) return;  // said once the zone is there
+  // Said once the zone is there: on edges the stage gave it, where the run
+  // knows them.
+  if (!carried.count(zone) || (zonesMade && !zonesMade->count(zone))) return;
   const std::wstring facesName = condition_label(solver, f);
   std::wstring rule;
   if (made && !z.exterior)
     rule = translate_filled("increased resistance zone on %s: its air at %s, the standard's value, as no condition "
-                            "of the list is that air at a larger surface resistance",
+                            "on the edges is that air at a larger surface resistance and the list has none at that value",
                             {facesName, resistance_text(kStandardIncreasedResistance)});
   else if (made)
     rule = translate_filled("rolling-shutter box zone on %s: its air at %s, the program's value for the box's "
-                            "faces, as no condition of the list is that air at a larger surface resistance",
+                            "faces, as no condition on the edges is that air at a larger surface resistance and the list has none at that value",
                             {facesName, resistance_text(kBoxIncreasedResistance)});
   else if (z.exterior)
     rule = translate_filled("rolling-shutter box zone on %s: %s, its air at %s",
@@ -738,7 +727,7 @@ ParameterMap made_zone_condition(const ParameterMap& faces, int id, bool exterio
     if (!m) continue;
     double r = 0.0;
     const auto it = m->find("surface_resistance");
-    if (it == m->end() || !number_of(it->second, r) || r < increased) (*m)["surface_resistance"] = increased;
+    if (it == m->end() || !condition_number(it->second, r) || r < increased) (*m)["surface_resistance"] = increased;
   }
   // The colour of the shipped increased condition of that side.
   c["color"] = exterior ? ci::math::vec4<float>(0.0f, 0.6f, 1.0f, 1.0f) : ci::math::vec4<float>(1.0f, 0.0f, 1.0f, 1.0f);
@@ -748,7 +737,7 @@ ParameterMap made_zone_condition(const ParameterMap& faces, int id, bool exterio
 bool is_made_zone_condition(const ParameterMap& condition) { return made_by_run(condition); }
 
 void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& settings) {
+                     const ParameterMap& settings, const std::set<int>* zonesMade) {
   // Absent settings are the stage's defaults.
   ZonePair inner{false, 0, 1};
   ZonePair outer{true, 2, 3};
@@ -767,9 +756,9 @@ void find_zone_faces(SectionSides& s, const std::set<int>& carried, BoundarySolv
   bool active = true;
   get_parameter_bool("active", settings, active);
   if (!active) return;
-  choose_zone(s, carried, solver, inner);
+  choose_zone(s, carried, solver, inner, zonesMade);
   if (!s.interiorZoneFaces.empty()) s.interiorZoneDrawn = drawn_zone_conditions(s, carried, solver);
-  choose_zone(s, carried, solver, outer);
+  choose_zone(s, carried, solver, outer, zonesMade);
 }
 
 std::string zone_side_text(const SectionSides& s, const ZoneConditions& zones) {

@@ -11,8 +11,8 @@
 // Which side is the interior is decided once, from values: the side a
 // couple names so (the user's stored one, the selected one first, then
 // those the run makes where a room's humidity or heating follows the
-// outside's), else the side whose faces are not at an exterior surface
-// resistance where the other's are (a cold store, a cooled room beside a
+// outside's), else the other side than the one whose faces carry the
+// clearly smaller surface resistance (a cold store, a cooled room beside a
 // hotter outside are still the room), else the side warmer over the year
 // (each side's mean over the run's twelve months), else the warmer at the
 // run's time. Never from a condition's number, nor from which one is
@@ -129,8 +129,8 @@ struct SectionSides {
 
   // The sides the results name (two sides only): the sides above, with
   // the rule that named the interior: a couple the user stored, one the
-  // run makes itself, the surface resistances (the exterior's faces at an
-  // exterior one, the interior's not), the side warmer over the year, or
+  // run makes itself, the surface resistances (the exterior's faces at the
+  // clearly smaller one), the side warmer over the year, or
   // (the year's means equal) the side warmer at the run's time. Ids -1
   // without two sides.
   enum class LabelRule { kNone, kCoupled, kRunCoupled, kWarmer, kWarmerNow, kSurfaceResistance };
@@ -153,11 +153,6 @@ struct SectionSides {
 // leave no figure in the difference).
 double temperature_resolution(double magnitude);
 
-// Surface resistances (m²K/W) below this are an exterior face's: EN ISO
-// 6946 gives Rse 0.04 (0.02 to 0.08 with the wind) and Rsi 0.10 to 0.17
-// by the direction of the flow (0.20 and 0.25 where radiation is reduced).
-inline constexpr double kExteriorSurfaceResistanceBelow = 0.09;
-
 // What tells two temperature levels apart where no couple names the room:
 // the lowest surface resistance of the side's air faces (NaN without one:
 // surface temperatures alone), its temperature over the year and at the
@@ -169,8 +164,9 @@ struct SideValues {
 };
 
 // Whether side `a` rather than `b` is the interior, by values alone: the
-// side whose faces are not at an exterior surface resistance where the
-// other's are, else the side warmer over the year, else the warmer now.
+// exterior is the side whose faces carry the clearly smaller surface
+// resistance (below 85 % of the other's); where neither's is, the warmer
+// over the year is the interior, else the warmer now.
 // `rule` says which decided (kSurfaceResistance, kWarmer or kWarmerNow).
 bool first_side_is_interior(const SideValues& a, const SideValues& b, SectionSides::LabelRule& rule);
 
@@ -203,6 +199,10 @@ void check_mould_on_label_interior(const SectionSides& sides, BoundarySolver& so
 // temperature on the edges varies (empty: none). Empty when the sides
 // drive heat.
 std::string no_heat_flow_text(const SectionSides& sides, const std::wstring& when = {});
+// Why a run of two sides gives no heat flow where no material joins the
+// edges of the interior's conditions to those of the exterior's
+// (translated, UTF-8): the figures would be 0, not the section's.
+std::string no_joining_material_text(const SectionSides& sides);
 
 // Why a run cannot solve the edges of conditions of no known type
 // (translated, UTF-8); empty when there are none.

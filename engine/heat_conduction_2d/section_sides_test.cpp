@@ -263,6 +263,15 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
        28, 0.5, Rule::kSurfaceResistance},
       {"a cold store, nothing coupled", {humid(air(0, -20, 0.13), 0.9), air(1, -20, 0.2), humid(air(2, 4, 0.04), 0.89)},
        kNewProject, 0, 0, 2, -20, 4, 0.9, Rule::kSurfaceResistance},
+      // The exterior is the side of the clearly smaller surface resistance,
+      // an exterior one or not: the Boundary page's own calculator gives
+      // Rse 0.0985 at 0 °C and 0.5 m/s (the store was the outside before).
+      {"a cold store beside an outside at Rse 0.0985", {humid(air(0, -20, 0.13), 0.9), humid(air(2, 4, 0.0985), 0.89)},
+       kNewProject, 0, 0, 2, -20, 4, 0.9, Rule::kSurfaceResistance},
+      {"two rooms, the colder's faces at 0.10 against 0.17", {humid(air(0, 20, 0.10), 0.5), humid(air(2, 25, 0.17), 0.6)},
+       kNewProject, 2, 2, 0, 25, 20, 0.6, Rule::kSurfaceResistance},
+      {"resistances a few per cent apart tell nothing", {humid(air(0, -20, 0.13), 0.9), humid(air(2, 4, 0.125), 0.89)},
+       kNewProject, 2, 2, 0, 4, -20, 0.89, Rule::kWarmer},
       {"one surface resistance, a summer month of a year colder outside", {room, monthly(humid(air(2, 28, 0.13), 0.7), 12.5)},
        kNewProject, 0, 0, 2, 20, 28, 0.5, Rule::kWarmer},
       {"one surface resistance, warmer outside all year", {room, humid(air(2, 28, 0.13), 0.7)}, kNewProject, 2, 2, 0,
@@ -277,8 +286,14 @@ TEST(SectionSides, ResultsNameTheCoupledRoomElseTheWarmerSide) {
       case Rule::kRunCoupled: return L"interior: the room whose humidity or heating follows the other side's air";
       case Rule::kSurfaceResistance:
         return L"interior: the side of the interior surface resistance, the other at an exterior one";
-      case Rule::kWarmer: return L"interior: the side warmer over the year";
-      case Rule::kWarmerNow: return L"interior: the side warmer at the run's time";
+      case Rule::kWarmer:
+        return L"interior: the side warmer over the year; the faces' surface resistances do not tell the room: if "
+               L"the colder side is the room, add a couple naming it the internal condition on the \"Coupling\" "
+               L"tab of the Boundary page";
+      case Rule::kWarmerNow:
+        return L"interior: the side warmer at the run's time; the faces' surface resistances do not tell the room: "
+               L"if the colder side is the room, add a couple naming it the internal condition on the "
+               L"\"Coupling\" tab of the Boundary page";
       default: return L"";
     }
   };
@@ -470,6 +485,7 @@ TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
                                           with_r(hc_test::air(7, L"Room, step faces", 20.0, 0.6), 0.2),
                                           with_r(hc_test::air(8, L"Garage", 10.0, 0.6), 0.13)};
   const auto cut = [](int id) { return hc_test::condition(id, L"Cut " + std::to_wstring(id), "adiabatic", {}); };
+  const auto room_at = [&](double r) { return with_r(hc_test::air(1, L"Room, increased", 20.0, 0.5), r); };
   const struct {
     const char* what;
     ParameterMap settings;
@@ -503,6 +519,23 @@ TEST(SectionSides, ZonesOnTheSidesOwnConditionsWhereTheSettingsDoNotFit) {
        true},
       {"neither side's air at a larger resistance: the exterior's after the interior's", {},
        {{1, cut(1)}, {3, cut(3)}, {7, cut(7)}}, {0, 2}, {0}, 9, true, {2}, 10, true},
+      // A condition no edge carries decides a zone only at the side's
+      // standard value: the room's air at 0.14, 0.17, 0.25 or 0.50 left in
+      // the list gave the frame's zone that resistance (Uf +2.8 % to -7.2 %).
+      {"the room's increased condition at 0.14 on no edge", {}, {{1, room_at(0.14)}, {7, cut(7)}}, {0, 2}, {0}, 9,
+       true, {2}, 3, false},
+      {"the room's increased condition at 0.17 on no edge", {}, {{1, room_at(0.17)}, {7, cut(7)}}, {0, 2}, {0}, 9,
+       true, {2}, 3, false},
+      {"the room's increased condition at 0.50 on no edge", {}, {{1, room_at(0.50)}, {7, cut(7)}}, {0, 2}, {0}, 9,
+       true, {2}, 3, false},
+      {"the room's air at 0.25 on no edge, the user's 0.20 on no edge", {}, {{1, room_at(0.25)}}, {0, 2}, {0}, 7,
+       false, {2}, 3, false},
+      {"the room's air at 0.25 drawn on the edges", {}, {{1, room_at(0.25)}, {7, cut(7)}}, {0, 1, 2}, {0}, 1, false,
+       {2}, 3, false},
+      {"the room's air at 0.25 drawn, the settings not fitting", {{"increased_boundary", 2}},
+       {{1, room_at(0.25)}}, {0, 1, 2}, {0}, 1, false, {2}, 3, false},
+      {"the box's air at 0.20 on no edge", {}, {{3, with_r(hc_test::air(3, L"Out, box", 0.0, 0.8), 0.20)}}, {0, 1, 2},
+       {0}, 1, false, {2}, 9, true},
       {"three temperatures, the settings fitting", {}, {}, {0, 2, 8}, {0}, 1, false, {2}, 3, false},
       {"three temperatures, the settings not fitting", {{"increased_boundary", 2}, {"rsb_increased_boundary", 4}},
        {}, {0, 2, 8}, {}, -1, false, {}, -1, false},
@@ -576,7 +609,7 @@ TEST(SectionSides, ZoneRuleSaysWhichConditionsTheZoneTook) {
   EXPECT_EQ(s.interiorZoneId, 2);
   EXPECT_TRUE(s.interiorZoneMade);
   EXPECT_EQ(s.zoneRule, L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's "
-                        L"value, as no condition of the list is that air at a larger surface resistance");
+                        L"value, as no condition on the edges is that air at a larger surface resistance and the list has none at that value");
   EXPECT_EQ(sides_from_parameter_map(sides_parameter_map(s)).zoneRule, s.zoneRule) << "kept in the record";
 }
 
@@ -630,9 +663,9 @@ TEST(SectionSides, BoxZoneMadeByTheRunAfterTheRooms) {
   EXPECT_EQ(std::tuple(s.interiorZoneId, s.exteriorZoneId), std::tuple(2, 3)) << "the run's list: each found again";
   EXPECT_EQ(s.zoneRule,
             L"increased resistance zone on \u201CRoom\u201D: its air at 0.20 m\u00B2K/W, the standard's value, as no "
-            L"condition of the list is that air at a larger surface resistance; rolling-shutter box zone on "
+            L"condition on the edges is that air at a larger surface resistance and the list has none at that value; rolling-shutter box zone on "
             L"\u201COut\u201D: its air at 0.13 m\u00B2K/W, the program's value for the box's faces, as no condition "
-            L"of the list is that air at a larger surface resistance");
+            L"on the edges is that air at a larger surface resistance and the list has none at that value");
 }
 
 }  // namespace

@@ -35,18 +35,22 @@ std::vector<int> alike_conditions(int named, const std::set<int>& carried, Bound
 // Fills the sides' zones: for each side, the faces and the zone's own
 // condition. The settings' conditions where they fit the sides (the faces'
 // condition the air of its side, and those of the same values; the zone's
-// environment air at the same air temperatures month by month); where they
-// do not, the side's own condition with the condition of its air at a larger
-// surface resistance the list holds (the side's own increased value first:
-// 0.20 m²K/W inside, 0.13 on a rolling-shutter box's faces), or, where the
-// list holds none, that air at that value which the run makes itself
+// environment air at the same air temperatures month by month, drawn on
+// the edges or at the side's increased value); where they do not, the
+// side's own condition with the condition of its air at a larger surface
+// resistance the user drew on the edges, else one of the list at the side's
+// increased value (0.20 m²K/W inside, 0.13 on a rolling-shutter box's
+// faces), or, where neither is there, that air at that value which the run
+// makes itself: a condition no edge carries at another value never decides
+// a zone
 // (made_zone_condition, under the ids after the list's last, the
 // interior's first). The zone rule says which where not the settings', once
 // the edges carry the zone. Without two sides, only the settings' where they
 // fit. Also the conditions that may stand for the interior zone drawn on
-// its faces already.
+// its faces already. With `zonesMade` (the ids the stage wrote on edges for
+// its zones), the zone rule names only zones among them.
 void find_zone_faces(SectionSides& sides, const std::set<int>& carried, BoundarySolver& solver,
-                     const ParameterMap& increasedSettings);
+                     const ParameterMap& increasedSettings, const std::set<int>* zonesMade = nullptr);
 
 // The condition a run makes for a zone where its list holds none of the
 // faces' air at a larger surface resistance: the faces' condition with the

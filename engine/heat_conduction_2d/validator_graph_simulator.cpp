@@ -25,6 +25,7 @@
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/auto_adiabatic.h"
+#include "engine/geometry/boundary/zone_edges.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph_of.h"
@@ -45,6 +46,7 @@
 #include "engine/heat_conduction_2d/step_simulator/separate_parts.h"
 #include "engine/heat_conduction_2d/step_simulator/step_simulator.h"
 #include "engine/heat_conduction_2d/step_simulator/thermal_wave_run.h"
+#include "engine/heat_conduction_2d/stored_values.h"
 #include "engine/heat_conduction_2d/validator_graph.h"
 
 namespace ci::heat_conduction_2d {
@@ -707,6 +709,17 @@ bool ValidatorGraphSimulator<T>::RunSteps(Run& run, const ParameterMap& paramete
     if (m >= 0 && static_cast<std::size_t>(m) < run.solver->month_names.size()) month = run.solver->month_names[m];
     return outcome.Fail(kSimulationNoHeatFlow, no_heat_flow_text(run.sides, month));
   }
+  // Sides that no material joins: every figure would be 0, none the
+  // section's.
+  if (!run.settings.dynamic && run.sides.kind == SidesKind::kTwo && !run.data.empty() && run.data.back()) {
+    std::vector<int> in = run.sides.interior, out = run.sides.exterior;
+    if (run.sides.interiorZoneId >= 0) in.push_back(run.sides.interiorZoneId);
+    if (run.sides.exteriorZoneId >= 0) out.push_back(run.sides.exteriorZoneId);
+    if (!mesh_joins_conditions(*run.data.back(), in, out)) {
+      run.failed = true;
+      return outcome.Fail(kSimulationNoHeatFlow, no_joining_material_text(run.sides));
+    }
+  }
   get_parameter("dynamic_time_step", parameters, run.timeStep);
   get_parameter_int("dynamic_sub_steps", parameters, run.subSteps);
   get_parameter_int("progress_bar_multiplier", parameters, run.multiplier);
@@ -734,7 +747,13 @@ void ValidatorGraphSimulator<T>::FindSides(Run& run) {
   const auto increased = case_setting(run.dictionary, "boundary_increased_resistance");
   const ParameterMap settings = increased ? increased->GetParameterMap() : ParameterMap();
   run.sides = find_section_sides(side_conditions(usedBoundaries, *run.solver), side_roles(*run.solver, settings));
-  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings);
+  // The Sides row names the zones the stage made, not those a condition
+  // drawn by the user or a setting only names.
+  std::set<int> zonesMade;
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+      run.graph->GetIncreasedResistanceValidator(run.construction, run.branch, run.boundaryCase));
+  if (stage) zonesMade = ci::geometry::zone_ids_made(*stage);
+  if (increased) find_zone_faces(run.sides, usedBoundaries, *run.solver, settings, stage ? &zonesMade : nullptr);
   // Whether a couple was stored or not, the exterior the results name is
   // not checked for mould.
   check_mould_on_label_interior(run.sides, *run.solver);
@@ -792,6 +811,13 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
   // stand apart: run either way, the figures would be a guess.
   if (const std::string refusal = run.graph->SectionGapRefusal(run.construction); !refusal.empty())
     return outcome.Fail(kSimulationOk, refusal);
+  // Areas laid over one another (by a merge or a move of an earlier
+  // build, or an edit of the file) with the overlap left empty: the fill
+  // made a hole or a cavity of material either drew there.
+  if (const auto lines = graph_of<lines_graph_t>(run.graph->GetConstructionLinesValidator(run.construction)))
+    if (const auto areas = graph_of<areas_graph_t>(run.graph->GetBranchHead(run.construction, run.branch)))
+      if (const std::string refusal = drawn_overlap_refusal(*lines, *areas); !refusal.empty())
+        return outcome.Fail(kSimulationOk, refusal);
   // Adiabatic areas asked for and not drawn (refused, or one not made)
   // leave cut ends open to take another condition: the figures would not
   // be the section's.
@@ -799,6 +825,10 @@ bool ValidatorGraphSimulator<T>::PrepareRun(Run& run) {
     return outcome.Fail(kSimulationOk, refusal);
   if (s.dynamic && (!lastData || !lastResult || lastData->triangles.empty()))
     return outcome.Fail(kSimulationOk, text_of("A dynamic simulation needs a previous simulation to continue."));
+  // Numbers the window and the scripts would not take (a file changed
+  // outside the program): the run would take them as they stand.
+  if (const std::string refusal = stored_value_refusal(*run.boundaries, *run.boundaryGraph); !refusal.empty())
+    return outcome.Fail(kSimulationOk, refusal);
 
   AddMadeZoneCondition(run);
 

@@ -6,6 +6,7 @@
 #include "engine/core/image/image_library.h"
 #include "engine/core/number_parse.h"
 #include "engine/core/translate.h"
+#include "engine/geometry/model/material_limits.h"
 
 namespace VexalmorinthapelWidgets {
 
@@ -280,8 +281,9 @@ bool read_bound_value(const UnitChoiceBinder& binder, const TextSlot& field, dou
 bool read_direct_value(const std::wstring& text, double& target) { return ci::read_leading_number(text, target); }
 
 LimitedValue limit_emissivity(double emissivity) {
-  if (emissivity > 1.0) return {1.0, true};
-  if (emissivity < 0.0) return {0.0, true};
+  const auto range = hc::material_value_range("emissivity");
+  if (emissivity > range->max) return {range->max, true};
+  if (emissivity < range->min) return {range->min, true};
   return {emissivity, false};
 }
 

@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
 
 #include "widgets/wx/first_show.h"

@@ -55,7 +55,10 @@ MainFrameBase::MainFrameBase(wxWindow* parent, wxWindowID id, const wxString& ti
 
   SetSizer(m_sizerMain);
   Layout();
-  m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP | wxCLIP_CHILDREN, wxID_ANY, "status_line");
+  // A sentence longer than its field (a kept copy's path) ends in "..." and
+  // shows whole as the field's tip.
+  m_statusBar = CreateStatusBar(3, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxSTB_SHOW_TIPS | wxCLIP_CHILDREN, wxID_ANY,
+                                "status_line");
   Connections().Connect(*this);
 }
 

@@ -14,6 +14,7 @@
 #include "app/layouts/layout_tables.h"
 #include "engine/core/translate.h"
 #include "widgets/wx/layout_icons.h"
+#include "widgets/wx/offscreen_layout_rich_text.h"
 
 namespace Ombrelquasite {
 
@@ -21,6 +22,7 @@ using namespace layouts;
 using VexalmorinthapelWidgets::BeginLayout;
 using VexalmorinthapelWidgets::kToolIconSize;
 using VexalmorinthapelWidgets::LoadIcon;
+using VexalmorinthapelWidgets::OffscreenLayoutRichTextCtrl;
 
 RichTextReportFrameBase::RichTextReportFrameBase(wxWindow* parent, wxWindowID id, const wxString& title,
                                                  const wxPoint& pos, const wxSize& size, long style)
@@ -76,7 +78,7 @@ void RichTextReportFrameBase::BuildBody() {
   // allocates a page's children before the page's first layout, and at the
   // default 10 x 10 it complained of their scroll bars on standard error.
   const wxSize editorStart(200, 150);
-  m_richTextTemplate = new wxRichTextCtrl(m_panelTemplate, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
+  m_richTextTemplate = new OffscreenLayoutRichTextCtrl(m_panelTemplate, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
                                           wxHSCROLL | wxBORDER_NONE | wxWANTS_CHARS, wxDefaultValidator, "text");
   m_sizerTemplate->Add(m_richTextTemplate, 1, wxEXPAND, 5);
   m_notebookSide = new wxNotebook(m_panelTemplate, kIdReportSideNotebook, wxDefaultPosition, wxDefaultSize, 0,
@@ -125,7 +127,7 @@ void RichTextReportFrameBase::BuildBody() {
 
   m_panelReport = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "panel");
   auto* report = new wxBoxSizer(wxVERTICAL);
-  m_richTextReport = new wxRichTextCtrl(m_panelReport, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
+  m_richTextReport = new OffscreenLayoutRichTextCtrl(m_panelReport, wxID_ANY, wxEmptyString, wxDefaultPosition, editorStart,
                                         wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN | wxWANTS_CHARS,
                                         wxDefaultValidator, "text");
   report->Add(m_richTextReport, 1, wxEXPAND, 5);

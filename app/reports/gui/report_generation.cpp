@@ -11,6 +11,7 @@
 #include "app/reports/gui/rich_text_report_writer.h"
 #include "app/reports/report_tag_factory.h"
 #include "app/reports/report_word_scan.h"
+#include "engine/core/translate.h"
 
 namespace Ombrelquasite {
 
@@ -184,9 +185,10 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
   });
 }
 
-// The first paragraph of a report whose results belong to an earlier state
-// of the project, in bold: a reader sees it before any figure.
-void WriteOutOfDateNote(wxRichTextCtrl& report, const std::wstring& note) {
+// The first paragraph of a report, in bold, that a reader sees before any
+// figure: its results belong to an earlier state of the project, or the
+// run warned.
+void WriteLeadingNote(wxRichTextCtrl& report, const std::wstring& note) {
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SetInsertionPoint(0);
   report.BeginBold();
@@ -221,6 +223,7 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
     progress.total += count_tags(texts.back());
   }
   int found = 0;
+  factory.ResetRunWarningsWritten();
   LeftOut leftOut;
   TablesWithoutResults tables;
   for (std::size_t i = 0; i < containers.size(); ++i)
@@ -228,7 +231,11 @@ int generate_report(wxRichTextCtrl& templ, wxRichTextCtrl& report, ReportTagFact
       found += scan_container(report, containers[i], texts[i], factory, leftOut, tables, progress);
   leftOut.Apply(report.GetBuffer());
   if (factory.WithoutResults()) tables.Apply(report.GetBuffer(), factory.MissingTagText());
-  if (!factory.OutOfDateNote().empty()) WriteOutOfDateNote(report, factory.OutOfDateNote());
+  // A template without the run's warnings (an older one, a user's own)
+  // still says them, before any figure.
+  if (!factory.RunWarnings().empty() && !factory.RunWarningsWritten())
+    WriteLeadingNote(report, ci::translate("Warnings of the run:") + L" " + factory.RunWarnings());
+  if (!factory.OutOfDateNote().empty()) WriteLeadingNote(report, factory.OutOfDateNote());
 
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SelectNone();

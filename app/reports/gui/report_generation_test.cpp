@@ -339,6 +339,33 @@ TEST_F(ReportGeneration, OptionalTagsLeaveOutTheirParagraphOrRow) {
             std::wstring(L"first\nProject\nname Wall\nlast") + kObjectChar + L"\n");
 }
 
+// The run's warnings: where the template has their tag, its section shows
+// them and the report does not repeat them; a template without it (an
+// older one, a user's own) says them first. Without warnings the section
+// goes and nothing is said.
+TEST_F(ReportGeneration, RunWarningsAreSaidWhereverTheTemplateLeavesThem) {
+  const std::wstring warned = L"There are unassigned boundaries; they will be automatically set.";
+  const struct {
+    const char* what;
+    std::wstring warnings, templ, report;
+  } cases[] = {
+      {"tag in the template", warned, L"Warnings<run_warnings?optional=yes:hidden=yes>\n<run_warnings?optional=yes>\nL2D",
+       L"Warnings\n" + warned + L"\nL2D\n"},
+      {"no tag in the template", warned, L"L2D", L"Warnings of the run: " + warned + L"\nL2D\n"},
+      {"no warnings", L"", L"Warnings<run_warnings?optional=yes:hidden=yes>\n<run_warnings?optional=yes>\nL2D",
+       L"L2D\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    factory.SetRunWarnings(c.warnings);
+    factory.BuildCatalogue({}, {}, &canvas, L"Wall");
+    templ->Clear();
+    templ->WriteText(c.templ);
+    generate_report(*templ, *report, factory);
+    EXPECT_EQ(container_position_text(report->GetBuffer()), c.report);
+  }
+}
+
 // The report saves as plain text through the toolkit's handler.
 TEST_F(ReportGeneration, SavesAsText) {
   templ->WriteText(L"a <project_name>\nb <missing>");

@@ -204,6 +204,10 @@ bool RichTextReportFrame::Show(bool show) {
     RestoreSavedTemplate();
     return changed;
   }
+  // Laid out first: the report made on turning to its page is laid out
+  // once, at the width it is shown at (made before, it was laid out at the
+  // page's earlier width and again at its first paint: twice the time).
+  VexalmorinthapelWidgets::lay_out_before_the_first_show(*this);
   // A report made from a template file (the "Template" page locked) is
   // shown as it is.
   if (m_panelTemplate->IsEnabled() && (m_firstShow || m_notebook->GetSelection() == 1)) {

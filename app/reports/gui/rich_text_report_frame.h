@@ -115,6 +115,9 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   // Where a generation that takes more than a second tells how far it has
   // come (the main window's status bar); an empty text when it is done.
   void SetProgressSink(std::function<void(const std::wstring&)> sink) { m_progressSink = std::move(sink); }
+  // Called between two steps of a generation (after each tag text), where
+  // the window's thread may answer what cannot wait for the report's end.
+  void SetTurn(std::function<void()> turn) { m_turn = std::move(turn); }
 
   // The controls, for the main window and tests.
   wxRichTextCtrl& TemplateCtrl() { return *m_richTextTemplate; }
@@ -282,6 +285,7 @@ class RichTextReportFrame : public RichTextReportFrameBase {
   CommandForwardGuard m_forwardGuard;
   std::unique_ptr<wxWindowDisabler> m_modality;
   std::function<void(const std::wstring&)> m_progressSink;
+  std::function<void()> m_turn;
   std::function<std::wstring()> m_projectFile;
   std::unique_ptr<ShownDocumentView> m_templateShown;
   std::unique_ptr<ShownDocumentView> m_reportShown;

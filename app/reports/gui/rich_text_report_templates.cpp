@@ -287,7 +287,10 @@ bool RichTextReportFrame::GenerateReport() {
     ReportProgress progress(m_progressSink);
     ReportGenerationOptions options;
     options.print = &area;
-    options.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    options.progress = [&progress, this](int done, int total) {
+      progress.Update(done, total);
+      if (m_turn) m_turn();
+    };
     try {
       generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/reports/shown_document.h"
+#include "widgets/wx/offscreen_layout_rich_text.h"
 
 namespace Ombrelquasite {
 
@@ -77,7 +78,7 @@ std::size_t copy_document_beginning(const wxRichTextParagraphLayoutBox& from, wx
 }
 
 ShownDocumentView::ShownDocumentView(wxRichTextCtrl& document, bool report) : document_(document), report_(report) {
-  view_ = new wxRichTextCtrl(document.GetParent(), wxID_ANY, wxEmptyString, wxDefaultPosition, document.GetSize(),
+  view_ = new VexalmorinthapelWidgets::OffscreenLayoutRichTextCtrl(document.GetParent(), wxID_ANY, wxEmptyString, wxDefaultPosition, document.GetSize(),
                              wxRE_READONLY | wxVSCROLL | wxHSCROLL | wxBORDER_SUNKEN | wxWANTS_CHARS,
                              wxDefaultValidator, "text");
   view_->SetStyleSheet(document.GetStyleSheet());

@@ -51,15 +51,26 @@ class FakeMainFrame : public MainFrameOperations {
     calls.push_back("page " + std::to_string(p));
   }
   void EnableGui(int flags) override { calls.push_back("gui " + std::to_string(flags)); }
-  void ClearProject() override { calls.push_back("clear"); }
+  // Where the replaced project's changes went (empty: it had none), or,
+  // with `changes_refused`, why no copy of them could be written.
+  std::wstring kept_changes;
+  bool changes_refused = false;
+  virtual void ClearProject() { calls.push_back("clear"); }
+  bool ClearProjectKeepingChanges(std::wstring& kept) override {
+    if (!KeepChanges(kept)) return false;
+    ClearProject();
+    return true;
+  }
   bool FileExists(const std::string& path) const override { return openable.count(path) || present.count(path); }
   // What the window says when a file does not open.
   std::wstring open_error;
-  bool OpenProjectFile(const std::string& path) override {
+  bool OpenProjectKeepingChanges(const std::string& path, std::wstring& kept) override {
     calls.push_back("open " + path + (verbose ? " verbose" : " silent"));
-    if (openable.count(path)) return true;
-    shown_error = open_error;
-    return false;
+    if (!openable.count(path)) {
+      shown_error = open_error;
+      return false;
+    }
+    return KeepChanges(kept);
   }
   bool SaveProject(const std::string& path) override {
     calls.push_back("save " + path);
@@ -150,6 +161,17 @@ class FakeMainFrame : public MainFrameOperations {
   std::string TransformRefusal(const ci::ParameterMap&) const override { return transform_refusal; }
   std::vector<ci::math::vec2<double>> AdiabaticArchMidpoints() const override { return adiabatic_midpoints; }
   void InsertNodeOnArch(ci::math::vec2<double>, double) override { calls.push_back("insert node"); }
+
+ private:
+  bool KeepChanges(std::wstring& kept) {
+    if (changes_refused) {
+      calls.push_back("changes refused");
+      shown_error = kept_changes;
+      return false;
+    }
+    kept = kept_changes;
+    return true;
+  }
 };
 
 }  // namespace Ombrelquasite::testing

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <numeric>
 
 #include <boost/serialization/shared_ptr_132.hpp>
 
@@ -664,7 +666,106 @@ std::vector<CutEnd> cut_ends_between_faces(std::size_t section, const std::vecto
   return ends;
 }
 
+// The walls the sections that do not stand alone make: two leaves of a
+// cavity wall drawn apart (the air layer left undrawn), each carrying one
+// side's condition or none, are one wall whose cut ends span both leaves
+// and the air between them. Two sections are leaves of one wall where they
+// lie side by side along the heat flow (that of the two together where
+// they carry both sides between them, else the drawing's), their spans
+// across the flow overlapping, nothing else between them, and neither face
+// turned to the other carries a condition of the user: the undrawn space
+// between them is the wall's air layer, and a face turned away from the
+// other carries one (the room's or the outside's: the flow crosses the
+// leaves there). A face with a condition turned to the other section (the
+// room's face of one copy and the outside's face of another) keeps them
+// apart, and so does space along the flow (a copy placed past the cut end,
+// whose faces turned away are cut ends too). Answers each section's wall (indices into
+// `closing`, the lowest section of each wall its number).
+std::vector<std::size_t> walls_of_leaves(const std::vector<SectionStrips::Box>& boxes, const std::vector<char>& alone,
+                                         StripSides sides, const StandsAlone& standsAlone, const SidesOf& sidesOf,
+                                         const ConditionsAlong& conditionsAlong) {
+  const std::size_t n = boxes.size();
+  std::vector<std::size_t> wall(n);
+  std::iota(wall.begin(), wall.end(), std::size_t{0});
+  const std::function<std::size_t(std::size_t)> root = [&](std::size_t i) {
+    return wall[i] == i ? i : wall[i] = root(wall[i]);
+  };
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (alone[i] || alone[j] || root(i) == root(j)) continue;
+      const Box a{boxes[i].first, boxes[i].second}, b{boxes[j].first, boxes[j].second};
+      const P low(std::min(a.mn.x, b.mn.x), std::min(a.mn.y, b.mn.y));
+      const P high(std::max(a.mx.x, b.mx.x), std::max(a.mx.y, b.mx.y));
+      StripSides pair = standsAlone && standsAlone(low, high) && sidesOf ? sidesOf(low, high) : StripSides::kNone;
+      if (pair == StripSides::kNone) pair = sides;
+      const bool leftRight = pair == StripSides::kLeftRight;
+      // In the cut ends' coordinates the flow runs along x.
+      const P aLow = across_ends(a.mn, leftRight), aHigh = across_ends(a.mx, leftRight);
+      const P bLow = across_ends(b.mn, leftRight), bHigh = across_ends(b.mx, leftRight);
+      const bool aFirst = aHigh.x <= bLow.x;
+      const P& firstLow = aFirst ? aLow : bLow;
+      const P& firstHigh = aFirst ? aHigh : bHigh;
+      const P& secondLow = aFirst ? bLow : aLow;
+      const P& secondHigh = aFirst ? bHigh : aHigh;
+      if (secondLow.x - firstHigh.x <= kJoinDistance) continue;
+      const double from = std::max(firstLow.y, secondLow.y), to = std::min(firstHigh.y, secondHigh.y);
+      if (to - from <= kJoinDistance) continue;
+      bool between = false;
+      for (std::size_t k = 0; k < n && !between; ++k) {
+        if (k == i || k == j) continue;
+        const P cLow = across_ends(boxes[k].first, leftRight), cHigh = across_ends(boxes[k].second, leftRight);
+        between = cLow.x < secondLow.x && cHigh.x > firstHigh.x && cLow.y < to && cHigh.y > from;
+      }
+      if (between) continue;
+      if (conditionsAlong) {
+        // The faces turned to each other, then the far faces.
+        const std::vector<std::vector<P>> faces = {
+            {across_ends(P(firstHigh.x, firstLow.y), leftRight), across_ends(P(firstHigh.x, firstHigh.y), leftRight)},
+            {across_ends(P(secondLow.x, secondLow.y), leftRight), across_ends(P(secondLow.x, secondHigh.y), leftRight)},
+            {across_ends(P(firstLow.x, firstLow.y), leftRight), across_ends(P(firstLow.x, firstHigh.y), leftRight)},
+            {across_ends(P(secondHigh.x, secondLow.y), leftRight), across_ends(P(secondHigh.x, secondHigh.y), leftRight)}};
+        const std::vector<bool> carried = conditionsAlong(faces);
+        if (carried.size() != faces.size() || carried[0] || carried[1] || !(carried[2] || carried[3])) continue;
+      }
+      const std::size_t ri = root(i), rj = root(j);
+      wall[std::max(ri, rj)] = std::min(ri, rj);
+    }
+  for (std::size_t i = 0; i < n; ++i) wall[i] = root(i);
+  return wall;
+}
+
 }  // namespace
+
+bool sections_closed_apart(const std::vector<SectionStrips::Box>& boxes, StripSides sides,
+                           const StandsAlone& standsAlone, const SidesOf& sidesOf,
+                           const ConditionsAlong& conditionsAlong, std::vector<std::size_t>* walls) {
+  std::vector<std::size_t> wall(boxes.size());
+  std::iota(wall.begin(), wall.end(), std::size_t{0});
+  if (walls) *walls = wall;
+  if (boxes.size() < 2 || !standsAlone) return true;
+  std::vector<char> alone(boxes.size());
+  for (std::size_t c = 0; c < boxes.size(); ++c) alone[c] = standsAlone(boxes[c].first, boxes[c].second);
+  if (std::all_of(alone.begin(), alone.end(), [](char a) { return a != 0; })) return true;
+  wall = walls_of_leaves(boxes, alone, sides, standsAlone, sidesOf, conditionsAlong);
+  // Closed wall by wall where every wall stands on its own; else (a piece
+  // that is of no wall, leaves that carry one side between them) one pair
+  // spans the drawing.
+  bool several = false;
+  for (std::size_t c = 0; c < boxes.size(); ++c) {
+    several = several || wall[c] != wall[0];
+    if (wall[c] != c) continue;
+    Box b;
+    for (std::size_t k = c; k < boxes.size(); ++k)
+      if (wall[k] == c) {
+        b.Add(boxes[k].first);
+        b.Add(boxes[k].second);
+      }
+    const bool leaves = std::count(wall.begin(), wall.end(), c) > 1;
+    if (!(leaves ? standsAlone(b.mn, b.mx) : alone[c] != 0)) return false;
+  }
+  if (several && walls) *walls = wall;
+  return several;
+}
 
 StripSides strip_sides_of_sides(const std::vector<int>& sides) {
   StripSides all = StripSides::kNone;
@@ -690,10 +791,10 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
       closing.push_back(k);
       plan.sections.emplace_back(found.sections[k].mn, found.sections[k].mx);
     }
-  // Asked only where there are sections to keep apart.
-  const bool apart = plan.sections.size() < 2 || !standsAlone ||
-                     std::all_of(plan.sections.begin(), plan.sections.end(),
-                                 [&](const SectionStrips::Box& b) { return standsAlone(b.first, b.second); });
+  // Asked only where there are sections to keep apart. Each section's
+  // wall: itself, or the wall its leaves make together.
+  std::vector<std::size_t> wall;
+  const bool apart = sections_closed_apart(plan.sections, sides, standsAlone, sidesOf, conditionsAlong, &wall);
   if (!apart) {
     // The frame of the whole drawing: the air between the pieces is closed.
     Box all;
@@ -716,16 +817,37 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   // Each section's cut ends, on the sides its own flow wants (a copy turned
   // by a quarter beside the section has its cut ends on the other pair),
   // and the pockets it leaves there.
+  // The leaves of a wall share its box and its flow: the box's sides across
+  // the flow are the wall's cut ends, the air between the leaves a cavity.
+  std::vector<std::size_t> wallNumber(closing.size());
+  std::vector<Box> wallBox;
+  std::vector<std::size_t> wallLeaves;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    if (wall[c] == c) {
+      wallNumber[c] = wallBox.size();
+      wallBox.emplace_back();
+      wallLeaves.push_back(0);
+    } else {
+      wallNumber[c] = wallNumber[wall[c]];
+    }
+    wallBox[wallNumber[c]].Add(found.sections[closing[c]].mn);
+    wallBox[wallNumber[c]].Add(found.sections[closing[c]].mx);
+    ++wallLeaves[wallNumber[c]];
+  }
+  const auto leaf = [&](std::size_t c) { return wallLeaves[wallNumber[c]] > 1; };
   std::vector<StripSides> ownSides;
   std::vector<std::vector<Pocket>> pockets(closing.size());
   std::vector<std::vector<P>> paths;
   bool mixed = false;
   for (std::size_t c = 0; c < closing.size(); ++c) {
     const auto& s = found.sections[closing[c]];
-    StripSides own = sidesOf ? sidesOf(s.mn, s.mx) : StripSides::kNone;
+    const P& low = leaf(c) ? wallBox[wallNumber[c]].mn : s.mn;
+    const P& high = leaf(c) ? wallBox[wallNumber[c]].mx : s.mx;
+    StripSides own = sidesOf ? sidesOf(low, high) : StripSides::kNone;
     if (own == StripSides::kNone) own = sides;
     mixed = mixed || own != sides;
     ownSides.push_back(own);
+    if (leaf(c)) continue;
     pockets[c] = pockets_of(s.outline, s.mn, s.mx, own == StripSides::kLeftRight);
     for (const Pocket& pocket : pockets[c]) paths.push_back(pocket.path);
   }
@@ -773,6 +895,23 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
       plan.pockets.emplace_back(b.mn, b.mx);
     }
     firstEnd.push_back(ends.size());
+    if (leaf(c)) {
+      // The wall's cut ends, once, across its whole box.
+      if (wall[c] != c) continue;
+      const bool leftRight = ownSides[c] == StripSides::kLeftRight;
+      const P mn = across_ends(wallBox[wallNumber[c]].mn, leftRight), mx = across_ends(wallBox[wallNumber[c]].mx, leftRight);
+      for (const bool high : {false, true}) {
+        CutEnd e;
+        e.section = c;
+        e.leftRight = leftRight;
+        e.high = high;
+        e.lo = mn.x;
+        e.hi = mx.x;
+        e.across = high ? mx.y : mn.y;
+        ends.push_back(e);
+      }
+      continue;
+    }
     const auto at = [&points](std::size_t i) { return points[i]; };
     // A face the user gave a condition is never a cut end; where the
     // section carries conditions, its cut ends on the other sides of its
@@ -799,6 +938,10 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   double gap = DBL_MAX;
   const CutEnd* nearestEnd = nullptr;
   std::vector<std::size_t> near;
+  // Each drawn section's wall: the leaves of one keep none of its
+  // rectangles away.
+  std::vector<std::size_t> wallOfSection(found.sections.size(), DrawingSections::kNone);
+  for (std::size_t c = 0; c < closing.size(); ++c) wallOfSection[closing[c]] = wallNumber[c];
   for (const CutEnd& e : ends) {
     const std::size_t own = closing[e.section];
     const double reach = 3 * thickness + kJoinDistance;
@@ -810,7 +953,9 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
     for (std::size_t id : near) {
       const bool line = id < lines.size();
       const std::size_t a = line ? lines[id].first : id - lines.size(), b = line ? lines[id].second : a;
-      if (found.sectionOfPoint[a] == own) continue;
+      if (found.sectionOfPoint[a] == own ||
+          (wallOfSection[own] != DrawingSections::kNone && wallOfSection[found.sectionOfPoint[a]] == wallOfSection[own]))
+        continue;
       double lo = 0, hi = 0;
       if (!clip_to_span(across_ends(points[a], e.leftRight), across_ends(points[b], e.leftRight),
                         e.lo - kJoinDistance, e.hi + kJoinDistance, lo, hi))
@@ -859,7 +1004,12 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
   }
   for (std::size_t c = 0; c < closing.size(); ++c)
     for (std::size_t i = firstEnd[c]; i < firstEnd[c + 1]; ++i)
-      plan.strips.push_back({ends[i].From(), ends[i].To(), ends[i].Side(), static_cast<int>(c)});
+      plan.strips.push_back({ends[i].From(), ends[i].To(), ends[i].Side(), static_cast<int>(wallNumber[c])});
+  // The boxes are the walls': a wall of leaves stands alone, each leaf not.
+  if (wallBox.size() < closing.size()) {
+    plan.sections.clear();
+    for (const Box& b : wallBox) plan.sections.emplace_back(b.mn, b.mx);
+  }
   return plan;
 }
 

@@ -9,10 +9,14 @@
 // from one to the other. Where a section's rectangle would run into another
 // section (or lie too close to it to be drawn apart), none is drawn and the
 // stage says why ("adiabatic_areas_refusal" in its results), which a run
-// reports instead of figures. Sections are closed apart only where each
-// carries both the interior and the exterior conditions on its own faces;
-// where one carries a single side or none (the two leaves of a cavity wall
-// drawn apart, a bead drawn loose from its frame), or no conditions are
+// reports instead of figures. Sections are closed apart where each carries
+// both the interior and the exterior conditions on its own faces. The two
+// leaves of a cavity wall drawn apart (each carrying a single side or none,
+// facing each other across the undrawn air layer, no condition on the faces
+// turned to each other) are one wall: one pair spans the wall's box and
+// closes its air layer, and the wall is closed apart from the other
+// sections. Where a piece belongs to no such wall and carries a single side
+// or none (a bead drawn loose from its frame), or no conditions are
 // assigned yet, one pair spans the whole drawing and closes the air between
 // the pieces.
 // The rectangles close the cut planes across the heat flow: left and right
@@ -292,13 +296,21 @@ using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::v
 // that facing rectangles leave a third between them. A cut end that
 // another section crosses or touches, or a gap that leaves rectangles
 // thinner than a millimetre, refuses them all.
-// Sections are closed apart only where each stands on its own
-// (`standsAlone`; without it, every one does): where one carries a single
-// side's condition or none (a leaf of a cavity wall drawn apart from the
-// other leaf, a bead drawn loose from its frame), the heat reaches it only
-// across the air between the pieces, which the rectangles must close. Then
-// one pair, `thickness` thick, spans the box of the whole drawing on
-// `sides` (`together`), and the air it closes in is taken for a cavity.
+// Sections are closed apart where each stands on its own (`standsAlone`;
+// without it, every one does). Sections that carry a single side's
+// condition or none and lie side by side along the flow, facing each other
+// with no condition on the faces turned to each other and nothing between
+// them, are the leaves of one wall (a cavity wall with its air layer left
+// undrawn): the heat reaches one from the other only across the air
+// between them, which the wall's rectangles close, spanning its box on the
+// sides its own flow wants; such a wall stands alone where its leaves carry
+// both sides between them, and is closed apart from the other sections
+// (`sections` then holds the walls' boxes). A copy placed past the wall's
+// cut end, or face to face with a condition on a face turned to the other,
+// is never a leaf of it. Where a piece is of no wall that stands alone (a
+// bead drawn loose from its frame), one pair, `thickness` thick, spans the
+// box of the whole drawing on `sides` (`together`), and the air it closes
+// in is taken for a cavity.
 // Closed apart, each section's rectangles lie on the sides its own flow
 // wants (`sidesOf`; without it, or where it answers kNone, on `sides`): a
 // wall beside a floor, or beside a copy of itself turned by a quarter, has
@@ -310,6 +322,16 @@ SectionStrips plan_section_strips(const std::vector<ci::math::vec2<double>>& poi
                                   const std::vector<std::pair<std::size_t, std::size_t>>& lines, StripSides sides,
                                   double thickness, const StandsAlone& standsAlone = {}, const SidesOf& sidesOf = {},
                                   const ConditionsAlong& conditionsAlong = {});
+
+// Whether sections of these boxes (in the axes' coordinates) are closed
+// apart, as plan_section_strips closes them: each stands alone, or every
+// one is a leaf of a wall that stands alone or stands alone itself, and
+// there are two walls or more. `walls`, where given, gets each section's
+// wall (the index of its first section) when closed apart wall by wall,
+// else each section its own index.
+bool sections_closed_apart(const std::vector<SectionStrips::Box>& boxes, StripSides sides,
+                           const StandsAlone& standsAlone, const SidesOf& sidesOf = {},
+                           const ConditionsAlong& conditionsAlong = {}, std::vector<std::size_t>* walls = nullptr);
 
 // The sections plan_section_strips finds in points and lines (in the
 // axes' coordinates) that close an area, each as the indices of its lines.
@@ -772,14 +794,32 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
 
   // Whether the sections of the last validation (two or more) were closed
   // apart or together (`together`: one pair spans the drawing) as their
-  // conditions want them now.
-  bool SectionsFollowTheConditions(const SectionAxes& axes, const std::vector<point_t>& sections,
-                                   bool together) const {
+  // conditions want them now: apart where each stands alone, or where the
+  // leaves of cavity walls make walls that do (the sections then kept are
+  // the walls').
+  bool SectionsFollowTheConditions(const ci::ParameterMap& map, const SectionAxes& axes,
+                                   const std::vector<point_t>& sections, bool together) const {
     if (sections.size() < 4) return true;
-    bool alone = true;
-    for (std::size_t i = 0; alone && i + 1 < sections.size(); i += 2)
-      alone = StandsAlone(axes, sections[i], sections[i + 1]);
-    return alone == !together;
+    std::vector<SectionStrips::Box> boxes;
+    point_t mn(DBL_MAX, DBL_MAX), mx(-DBL_MAX, -DBL_MAX);
+    for (std::size_t i = 0; i + 1 < sections.size(); i += 2) {
+      boxes.emplace_back(sections[i], sections[i + 1]);
+      mn = point_t(std::min(mn.x, sections[i].x), std::min(mn.y, sections[i].y));
+      mx = point_t(std::max(mx.x, sections[i + 1].x), std::max(mx.y, sections[i + 1].y));
+    }
+    const ConditionsFinder& faces = conditions;
+    const bool apart = sections_closed_apart(
+        boxes, WantedSides(map, axes, mn, mx),
+        [&](const point_t& low, const point_t& high) { return StandsAlone(axes, low, high); },
+        [&](const point_t& low, const point_t& high) { return WantedSides(map, axes, low, high); },
+        [&](const std::vector<std::vector<point_t>>& paths) {
+          if (!faces) return std::vector<bool>();
+          std::vector<std::vector<point_t>> world = paths;
+          for (auto& path : world)
+            for (point_t& q : path) q = axes.ToWorld(q);
+          return faces(world);
+        });
+    return apart == !together;
   }
 
   // Whether the rectangles drawn (if any) lie where the conditions, or the
@@ -806,7 +846,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
                        sides.size() == seeds.size() && of.size() == seeds.size();
     const SectionAxes axes = find_section_axes(*graph);
     const bool together = coded ? std::find(of.begin(), of.end(), -1) != of.end() : seeds.size() == 2;
-    if (generate && !SectionsFollowTheConditions(axes, sections, together)) return false;
+    if (generate && !SectionsFollowTheConditions(map, axes, sections, together)) return false;
     if (!generate) return true;
     if (coded) {
       // Each section's strips where its own flow wants them, the pair that

@@ -817,6 +817,110 @@ TEST(AutoAdiabatic, SectionsNotCarryingBothSidesAreClosedTogether) {
   }
 }
 
+// Cavity walls drawn as two leaves with the air layer left undrawn (the
+// room's condition on the inner leaf's face, the outside's on the outer
+// leaf's), merged with a copy: one pair spanning the whole drawing closed
+// the space between the copies (face to face) or lay on the wrong sides
+// (along, the copy past the cut end). Each wall is closed on its own now,
+// its rectangles spanning both leaves and the air layer between them; a
+// wall alone, or a leaf of no wall, still takes one pair over the drawing.
+TEST(AutoAdiabatic, LeavesOfACavityWallAreClosedAsOneWallApartFromItsCopy) {
+  // Vertical faces (x, from y to y), each with its side: 0 room, 1 outside.
+  struct Face {
+    double x, y0, y1;
+    int side;
+  };
+  struct Drawing {
+    std::vector<P> points;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    std::vector<Face> faces;
+    void Box(P low, P high) {
+      const std::size_t first = points.size();
+      points.insert(points.end(), {low, P(high.x, low.y), high, P(low.x, high.y)});
+      for (std::size_t k = 0; k < 4; ++k) lines.emplace_back(first + k, first + (k + 1) % 4);
+    }
+    // Leaves 0..0.1 and 0.15..0.3 by 1 high, moved by `at`.
+    void Wall(P at) {
+      Box(at, at + P(0.1, 1));
+      Box(at + P(0.15, 0), at + P(0.3, 1));
+      faces.push_back({at.x, at.y, at.y + 1, 0});
+      faces.push_back({at.x + 0.3, at.y, at.y + 1, 1});
+    }
+  };
+  auto plan = [](const Drawing& d) {
+    auto within = [&](const P& low, const P& high, int side) {
+      for (const Face& f : d.faces)
+        if (f.side == side && f.x >= low.x - 1e-9 && f.x <= high.x + 1e-9 && f.y0 >= low.y - 1e-9 &&
+            f.y1 <= high.y + 1e-9)
+          return true;
+      return false;
+    };
+    auto alone = [=](const P& low, const P& high) { return within(low, high, 0) && within(low, high, 1); };
+    return ci::geometry::plan_section_strips(
+        d.points, d.lines, StripSides::kBelowAbove, 0.2, alone,
+        [=](const P& low, const P& high) { return alone(low, high) ? StripSides::kBelowAbove : StripSides::kNone; },
+        [&](const std::vector<std::vector<P>>& paths) {
+          std::vector<bool> carried;
+          for (const auto& path : paths) {
+            bool on = false;
+            for (const Face& f : d.faces)
+              on = on || (path.size() == 2 && std::abs(path[0].x - f.x) < 1e-9 && std::abs(path[1].x - f.x) < 1e-9 &&
+                          std::max(path[0].y, path[1].y) > f.y0 && std::min(path[0].y, path[1].y) < f.y1);
+            carried.push_back(on);
+          }
+          return carried;
+        });
+  };
+  const struct Case {
+    const char* what;
+    std::vector<P> walls;  // where each copy lies
+    bool looseLeaf;        // a leaf with the room's condition alone beside them
+    std::size_t strips;
+  } cases[] = {
+      {"one wall", {P(0, 0)}, false, 2},
+      {"a copy past its cut end", {P(0, 0), P(0, 1.338)}, false, 4},
+      {"a copy face to face, 233 mm", {P(0, 0), P(0.533, 0)}, false, 4},
+      {"a copy face to face, 5 m", {P(0, 0), P(5.3, 0)}, false, 4},
+      {"a copy beside, off both axes", {P(0, 0), P(0.8, 1.5)}, false, 4},
+      {"a copy 5 mm past its cut end, staggered", {P(0, 0), P(0.07, 1.005)}, false, 4},
+      {"a loose leaf too", {P(0, 0), P(0, 1.338)}, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawing d;
+    for (const P& at : c.walls) d.Wall(at);
+    if (c.looseLeaf) {
+      d.Box(P(2, 0), P(2.1, 1));
+      d.faces.push_back({2, 0, 1, 0});
+    }
+    const ci::geometry::SectionStrips p = plan(d);
+    EXPECT_EQ(p.refusal, "");
+    ASSERT_EQ(p.strips.size(), c.strips);
+    if (c.strips == 2) {
+      EXPECT_TRUE(p.together);
+      continue;
+    }
+    EXPECT_FALSE(p.together);
+    ASSERT_EQ(p.sections.size(), c.walls.size()) << "the walls' boxes";
+    for (std::size_t w = 0; w < c.walls.size(); ++w) {
+      const P& at = c.walls[w];
+      expect_near(p.sections[w].first, at, "wall's low corner");
+      expect_near(p.sections[w].second, at + P(0.3, 1), "wall's high corner");
+      // Below and above the wall, across both leaves and the air layer.
+      for (std::size_t k = 2 * w; k < 2 * w + 2; ++k) {
+        const auto& strip = p.strips[k];
+        EXPECT_EQ(strip.section, static_cast<int>(w));
+        EXPECT_EQ(strip.side, k % 2 ? ci::geometry::kStripAbove : ci::geometry::kStripBelow);
+        EXPECT_NEAR(std::min(strip.from.x, strip.to.x), at.x, 1e-12);
+        EXPECT_NEAR(std::max(strip.from.x, strip.to.x), at.x + 0.3, 1e-12);
+        EXPECT_NEAR(strip.from.y, at.y + (k % 2 ? 1 : 0), 1e-12);
+      }
+    }
+    // Copies past the cut end keep a third of the gap between facing strips.
+    if (c.walls[1].x < 0.3 && c.walls[1].y > 1) EXPECT_NEAR(p.thickness, std::min(0.2, (c.walls[1].y - 1) / 3), 1e-12);
+  }
+}
+
 // A unit square turned by 30 degrees beside an upright one: each section
 // is closed in its own axes, across its own flow (left to right in each),
 // the turned one by rectangles turned with it (before, both were framed

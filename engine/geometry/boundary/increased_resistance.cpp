@@ -166,10 +166,13 @@ namespace {
 using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
 
 // The passes, the recess search following the flow of each chain's own
-// section (that of its first arch).
+// section (that of its first arch), over the faces of every condition of
+// `faces` at once: one surface, though the user gave its faces conditions
+// of other names or numbers.
 // Edges already carrying a condition of the zone (`drawn`, the user's)
 // belong to the surface the search walks, and keep their condition.
-void increase_resistance_by_section(boundary_graph_t& graph, int a, int newId, const FlowOf& flowOf,
+void increase_resistance_by_section(boundary_graph_t& graph, const std::vector<int>& faces, int newId,
+                                    const FlowOf& flowOf,
                                     double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
                                     const CutKindIds& kinds, bool reference,
                                     const std::unordered_set<const Arch*>* unlabelled,
@@ -181,7 +184,7 @@ void increase_resistance_by_section(boundary_graph_t& graph, int a, int newId, c
   const auto keeps = [&drawn](const Arch* c) {
     return c->boundaryID == -1 || std::find(drawn.begin(), drawn.end(), c->boundaryID) != drawn.end();
   };
-  std::vector<Chain> chains = collect_boundary_chains(graph, a, ids);
+  std::vector<Chain> chains = collect_boundary_chains(graph, faces, ids);
 
   if (newId != -1) {
     for (Chain& chain : chains) {
@@ -214,7 +217,7 @@ void increase_boundary_resistance(boundary_graph_t& graph, int a, int newId, con
                                   double threshold, int tolerance, const std::list<PathClosureSimple>& closures,
                                   const CutKindIds& kinds, bool reference,
                                   const std::unordered_set<const Arch*>* unlabelled) {
-  increase_resistance_by_section(graph, a, newId, [&flow](const Arch&) { return flow; }, threshold, tolerance,
+  increase_resistance_by_section(graph, {a}, newId, [&flow](const Arch&) { return flow; }, threshold, tolerance,
                                  closures, kinds, reference, unlabelled);
 }
 
@@ -376,9 +379,8 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
     return own.StandsAlone() ? own.Vector() : flow;
   };
   for (const ZonePass& pass : passes)
-    for (int faces : pass.faces)
-      increase_resistance_by_section(target, faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
-                                     pass.kinds, reference, &unlabelled, pass.drawn);
+    increase_resistance_by_section(target, pass.faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
+                                   pass.kinds, reference, &unlabelled, pass.drawn);
 }
 
 bool BoundaryIncreasedResistanceValidator::WouldMakeZone(const std::vector<int>& faces, bool exterior) {

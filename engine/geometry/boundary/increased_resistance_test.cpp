@@ -428,6 +428,45 @@ TEST(IncreasedResistanceValidator, ZoneConditionDrawnOnTheRiser) {
   }
 }
 
+// One surface under two numbers: the room's air on part of the stepped
+// face as condition 4, of the same values as 0 (a copy merged with its
+// conditions under other names). The search ran once per number, so a
+// step whose faces carried both was found by neither; told that 0 and 4
+// are one surface, the stage makes the zone the face under one number gets.
+TEST(IncreasedResistanceValidator, StepUnderTwoNumbersOfOneSurface) {
+  const struct {
+    const char* what;
+    V2 from, to;
+  } cases[] = {{"the riser", V2(0.1, 0), V2(0.1, 0.01)},
+               {"the face before the step", V2(0, 0), V2(0.1, 0)},
+               {"the face after the step", V2(0.1, 0.01), V2(0.2, 0.01)}};
+  Wired one;
+  arch_from_to(*one.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+  one.params->SetParameter("active", true);
+  one.ir->SetSidesFinder([](const std::set<int>&) -> std::optional<ConditionSides> { return stepped_block_sides({}); });
+  ASSERT_TRUE(one.ir->Validate());
+  const double zone = one.length_with(1);
+  ASSERT_GT(zone, 0.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wired w;
+    arch_from_to(*w.source, V2(0.2, 0.2), V2(0, 0.2))->boundaryID = 2;
+    BArch* other = arch_from_to(*w.source, c.from, c.to);
+    ASSERT_NE(other, nullptr);
+    other->boundaryID = 4;
+    w.params->SetParameter("active", true);
+    w.ir->SetSidesFinder([](const std::set<int>&) -> std::optional<ConditionSides> {
+      ConditionSides s = stepped_block_sides({});
+      s.interior = {0, 4};
+      s.interiorZoneFaces = {0, 4};
+      return s;
+    });
+    ASSERT_TRUE(w.ir->Validate());
+    EXPECT_NEAR(w.length_with(1), zone, 1e-12);
+    EXPECT_NEAR(w.length_with(0) + w.length_with(4), one.length_with(0), 1e-12);
+  }
+}
+
 // Guards the zone's sentence against sections where no zone was kept from
 // being made: the stage answers whether it would relabel edges for a zone
 // on given faces (a step, or a kind-8 cut range of the exterior) without

@@ -163,32 +163,45 @@ typename Graph::Arch* next_chain_arch(const Graph& graph, const typename Graph::
   return least;
 }
 
-// The chains of boundary a: from every arch of id a (in arch order) not yet
-// in a chain, backwards and forwards over chain arches until the walk ends
-// or comes back to an arch already taken. A closed outline gives one chain
-// that ends just before its first arch.
+// The chains of one surface carried under the ids `faces` (conditions of
+// equal values, whatever their names and numbers): from every arch of one
+// of them (in arch order) not yet in a chain, backwards and forwards over
+// chain arches until the walk ends or comes back to an arch already taken.
+// A closed outline gives one chain that ends just before its first arch.
 template <typename Graph, typename Ids>
-std::vector<BoundaryChain<Graph>> collect_boundary_chains(const Graph& graph, int a, const Ids& ids) {
+std::vector<BoundaryChain<Graph>> collect_boundary_chains(const Graph& graph, const std::vector<int>& faces,
+                                                          const Ids& ids) {
   using Arch = typename Graph::Arch;
   std::vector<BoundaryChain<Graph>> chains;
+  if (faces.empty()) return chains;
+  const int a = faces.front();
+  // The surface's other ids walk as the first one does.
+  std::vector<int> walked(ids.begin(), ids.end());
+  walked.insert(walked.end(), faces.begin() + 1, faces.end());
   std::unordered_set<const Arch*> visited;
   for (Arch* x : graph.arches) {
-    if (x->boundaryID != a || visited.count(x)) continue;
+    if (std::find(faces.begin(), faces.end(), x->boundaryID) == faces.end() || visited.count(x)) continue;
     BoundaryChain<Graph> chain{x};
     visited.insert(x);
-    for (Arch* y = previous_chain_arch(graph, x, a, ids); y && y != x && !visited.count(y);
-         y = previous_chain_arch(graph, y, a, ids)) {
+    for (Arch* y = previous_chain_arch(graph, x, a, walked); y && y != x && !visited.count(y);
+         y = previous_chain_arch(graph, y, a, walked)) {
       chain.push_front(y);
       visited.insert(y);
     }
-    for (Arch* z = next_chain_arch(graph, x, a, ids); z && z != x && !visited.count(z);
-         z = next_chain_arch(graph, z, a, ids)) {
+    for (Arch* z = next_chain_arch(graph, x, a, walked); z && z != x && !visited.count(z);
+         z = next_chain_arch(graph, z, a, walked)) {
       chain.push_back(z);
       visited.insert(z);
     }
     chains.push_back(std::move(chain));
   }
   return chains;
+}
+
+// The chains of boundary a alone.
+template <typename Graph, typename Ids>
+std::vector<BoundaryChain<Graph>> collect_boundary_chains(const Graph& graph, int a, const Ids& ids) {
+  return collect_boundary_chains(graph, std::vector<int>{a}, ids);
 }
 
 // Arches that carried no condition when the section was drawn: cut-off

@@ -1,6 +1,7 @@
 // The descriptor list of a material's parameter-map form, which drives the
 // material editors. Display texts are translated once, in the language that
 // is active when the list is first built.
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/translate.h"
 #include "engine/geometry/model/material.h"
+#include "engine/geometry/model/material_limits.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -95,6 +97,14 @@ std::vector<ci::ParameterMap>& build_material_descriptors() {
 
   g_material_descriptors = std::move(list);
   return g_material_descriptors;
+}
+
+std::optional<ci::DescriptorRange> material_value_range(const std::string& bind) {
+  const double inf = std::numeric_limits<double>::infinity();
+  if (bind == "emissivity") return ci::DescriptorRange{0.0, 1.0};
+  for (const char* key : {"conductivity_x", "conductivity_y", "vapour_diffusion", "specific_heat", "volumetric_mass"})
+    if (bind == key) return ci::DescriptorRange{0.0, inf};
+  return std::nullopt;
 }
 
 void trim_material_descriptors() {

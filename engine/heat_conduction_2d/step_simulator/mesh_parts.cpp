@@ -107,4 +107,34 @@ MeshParts mesh_parts(const SimulationDataBase& mesh) {
   return parts;
 }
 
+bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int>& from, const std::vector<int>& to) {
+  const std::size_t n = mesh.positions.size();
+  std::vector<std::uint32_t> root(n);
+  std::iota(root.begin(), root.end(), 0u);
+  auto find = [&root](std::uint32_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  for (const auto& t : mesh.triangles) {
+    if (t.index_0 >= n || t.index_1 >= n || t.index_2 >= n) continue;
+    if (t.cycle_id < mesh.cycles.size() && mesh.cycles[t.cycle_id].material.type == kMaterialAdiabatic) continue;
+    root[find(t.index_1)] = find(t.index_0);
+    root[find(t.index_2)] = find(t.index_0);
+  }
+  // Per piece: 1 an edge of `from`, 2 one of `to`.
+  std::vector<unsigned char> touches(n, 0);
+  const auto of = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+  for (const auto& s : mesh.segments) {
+    if (s.index0 >= n || s.index1 >= n || s.triangles.empty()) continue;
+    // An outer edge without a condition takes one at the run (its
+    // neighbour's, or the interior's): either side may reach its piece.
+    const bool open = s.boundary_id < 0 && s.materials.size() == 1;
+    if (s.boundary_id < 0 && !open) continue;
+    const unsigned char side = open ? 3 : (of(from, s.boundary_id) ? 1 : 0) | (of(to, s.boundary_id) ? 2 : 0);
+    if (!side) continue;
+    if ((touches[find(s.index0)] |= side) == 3) return true;
+  }
+  return false;
+}
+
 }  // namespace ci::heat_conduction_2d

@@ -27,4 +27,11 @@ struct MeshParts {
 // a triangle are counted.
 MeshParts mesh_parts(const SimulationDataBase& mesh);
 
+// Whether material joins an edge carrying a condition of `from` to one
+// carrying a condition of `to`: some piece of triangles touching each other
+// holds edges of both. An adiabatic area (left out of the triangles) joins
+// nothing; a cavity's triangles do. An outer edge left without a condition
+// takes one at the run, of either side: its piece counts as joining both.
+bool mesh_joins_conditions(const SimulationDataBase& mesh, const std::vector<int>& from, const std::vector<int>& to);
+
 }  // namespace ci::heat_conduction_2d

@@ -50,6 +50,51 @@ TEST(MeshParts, CopiesApartArePartsAndTheLayersOfOneSectionOne) {
     EXPECT_EQ(parts.of_node[i], three->positions[i].x < 1.5 * 1.058 ? 0u : three->positions[i].x < 3 * 1.058 ? 1u : 2u);
 }
 
+// Whether material joins the interior's edges to the exterior's: through
+// one layer, through two layers and through a cavity, yes; across an
+// adiabatic layer, or from one leaf to another with undrawn space between
+// them, no, where every edge of the leaves carries a condition. An edge
+// left without one may take one at the run, of either side: its piece
+// counts as joining both.
+TEST(MeshParts, MaterialJoinsTheSidesOnlyWhereAPieceCarriesBoth) {
+  const struct Case {
+    const char* what;
+    int middle;  // the layer between the leaves: -1 none (a gap), else its type
+    bool gapFacesAssigned;
+    bool joined;
+  } cases[] = {
+      {"a standard layer", kMaterialStandard, true, true},
+      {"a cavity", kMaterialCavity, true, true},
+      {"an adiabatic layer", kMaterialAdiabatic, true, false},
+      {"undrawn space", -1, true, false},
+      {"undrawn space, its faces left without a condition", -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Section s;
+    const int outside = s.Air(0.0, 0.04), inside = s.Air(20.0, 0.13);
+    std::vector<Outline> outlines = {
+        {{P(0, 0), P(0.1, 0), P(0.1, 1), P(0, 1)}, MakeMaterial(1.0)},
+        {{P(0.15, 0), P(0.3, 0), P(0.3, 1), P(0.15, 1)}, MakeMaterial(2.0)}};
+    if (c.middle >= 0) outlines.push_back({{P(0.1, 0), P(0.15, 0), P(0.15, 1), P(0.1, 1)}, MakeMaterial(0.5, c.middle)});
+    s.AddOutlines(outlines);
+    for (const double y : {0.0, 1.0}) {
+      s.SetBoundaryAlong(P(0, y), P(0.1, y), inside);
+      if (c.middle >= 0) s.SetBoundaryAlong(P(0.1, y), P(0.15, y), inside);
+      s.SetBoundaryAlong(P(0.15, y), P(0.3, y), outside);
+    }
+    s.SetBoundaryAlong(P(0, 0), P(0, 1), inside);
+    s.SetBoundaryAlong(P(0.3, 0), P(0.3, 1), outside);
+    if ((c.middle < 0 || c.middle == kMaterialAdiabatic) && c.gapFacesAssigned) {
+      s.SetBoundaryAlong(P(0.1, 0), P(0.1, 1), inside);
+      s.SetBoundaryAlong(P(0.15, 0), P(0.15, 1), outside);
+    }
+    const auto mesh = s.MakeMesh();
+    EXPECT_EQ(mesh_joins_conditions(*mesh, {inside}, {outside}), c.joined);
+    EXPECT_EQ(mesh_joins_conditions(*mesh, {outside}, {inside}), c.joined);
+  }
+}
+
 // Guards that copies beside each other are meshed and refined as each
 // alone (two copies of an L corner meshed with 998 triangles, one alone
 // with 948, gave twice one copy within 0.07 %, not 0.05 %: the first mesh's

@@ -380,7 +380,22 @@ void VexalBoundaryPanel::SelectBoundary(int n) {
 void VexalBoundaryPanel::SetSimpleLayout() {
   Freeze();
   m_listSizer->Show(m_listButtonsSizer, false, true);
-  m_algorithmsNotebook->Hide();
+  // Of the algorithm notebook only "Coupling" stays: the couple names the
+  // room where the faces' surface resistances do not (a cold store beside
+  // an outside at the room's Rsi), and the results say to set it here. The
+  // grouping and timing pages leave it without being destroyed.
+  while (m_algorithmsNotebook->GetPageCount() > 1) {
+    wxWindow* page = m_algorithmsNotebook->GetPage(m_algorithmsNotebook->GetPageCount() - 1);
+    m_algorithmsNotebook->RemovePage(m_algorithmsNotebook->GetPageCount() - 1);
+    page->Hide();
+  }
+  m_algorithmsNotebook->SetSelection(0);
+  // Below the increased-resistance block, which keeps its place; the
+  // couples the run detects are the Sides row's to say.
+  m_mainSizer->Detach(m_algorithmsNotebook);
+  m_mainSizer->Add(m_algorithmsNotebook, 0, wxEXPAND, 5);
+  m_detectedCouplesLabel->Hide();
+  m_couplesGrid->Hide();
   // Only "Name:" and "Color:" stay in the grid, from row 0; the other
   // controls are detached (never destroyed) and hidden.
   wxWindow* kept[2][2] = {{m_nameLabel, m_nameText}, {m_colorLabel, m_colorPicker}};

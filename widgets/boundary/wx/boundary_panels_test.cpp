@@ -656,8 +656,13 @@ TEST_F(BoundaryPanelTest, SimpleLayoutKeepsNameAndColour) {
   LoadSecond();
   EXPECT_FALSE(panel_->m_listSizer->IsShown(panel_->m_listButtonsSizer));
   EXPECT_TRUE(panel_->m_libraryButton->IsShown()) << "the library is reached from this layout";
-  for (wxWindow* hidden : {static_cast<wxWindow*>(panel_->m_algorithmsNotebook),
-                           static_cast<wxWindow*>(panel_->m_boundaryToIncreaseLabel),
+  // The couple names the room where the surface resistances do not: its
+  // page alone stays.
+  EXPECT_TRUE(panel_->m_algorithmsNotebook->IsShown());
+  ASSERT_EQ(panel_->m_algorithmsNotebook->GetPageCount(), 1u);
+  EXPECT_EQ(panel_->m_algorithmsNotebook->GetPageText(0), "Coupling");
+  EXPECT_TRUE(panel_->m_addCoupleButton->IsShown());
+  for (wxWindow* hidden : {static_cast<wxWindow*>(panel_->m_boundaryToIncreaseLabel),
                            static_cast<wxWindow*>(panel_->m_boundaryToIncreaseChoice),
                            static_cast<wxWindow*>(panel_->m_increasedBoundaryLabel),
                            static_cast<wxWindow*>(panel_->m_increasedBoundaryChoice),
