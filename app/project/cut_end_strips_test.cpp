@@ -210,6 +210,12 @@ TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistor
     EXPECT_NEAR(exterior_length(a), exterior_length(want), 1e-6 * exterior_length(want))
         << section_properties_detail::text_of(a.conditions);
     EXPECT_EQ(strip_over_assigned_face(*g.project), "");
+    // Every cut end lies between faces the user assigned: none is the
+    // button's to decide, and the run has nothing to say of them.
+    const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+        g.project->GetValidatorGraph()->GetAutoAdiabaticValidator(0));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(stage->GetButtonCutEnds().size(), 0u);
     EXPECT_NEAR(a.l2d, want.l2d, 1e-3 * want.l2d) << (a.l2d / want.l2d - 1) * 100 << " %";
     // The same drawing after a history, against it made fresh and run once.
     Drawing d{g.project};

@@ -299,6 +299,17 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
       return faces ? ci::geometry::faces_carry_conditions(*faces, paths) : std::vector<bool>(paths.size(), false);
     });
+    // A plan read from a file holds while no rectangle lies against a face
+    // the user gave a condition since.
+    stage->SetStripsOnFacesFinder([source, weakStage = boost::weak_ptr<Stage>(stage)] {
+      const auto increased = source.lock();
+      const auto strips = weakStage.lock();
+      const auto holder = increased ? boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+                                          increased->GetInput("boundary").lock())
+                                    : boost::shared_ptr<ci::geometry::Graph2DAlgorithmValidator>();
+      const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
+      return faces && strips && ci::geometry::strips_lie_on_assigned_faces(*faces, strips->GetSeeds());
+    });
     // Faces in the plane of a cut carry no condition in the run, in every
     // case of the construction; the boundary graph keeps the user's.
     const boost::weak_ptr<Stage> weakStage = stage;

@@ -472,7 +472,8 @@ inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
   // Each fill's point lies in its own layer's polygon: the inner layer's
   // past the inner corner, since a short second wall's half height may lie
   // in the outer layer's first wall (the inner layer then left unfilled).
-  pen.Fill(e / 2.0, H / 2.0, wall_material(s.layers[0].material));
+  // With a column the outer layer's second wall starts past it.
+  pen.Fill(e / 2.0, s.column ? (t + H) / 2.0 : H / 2.0, wall_material(s.layers[0].material));
   pen.Fill((e + t) / 2.0, (t + H) / 2.0, wall_material(s.layers[1].material));
   if (!s.openCutEnd) {
     pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());

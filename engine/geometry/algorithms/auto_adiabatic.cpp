@@ -666,6 +666,24 @@ std::vector<CutEnd> cut_ends_between_faces(std::size_t section, const std::vecto
   return ends;
 }
 
+// The cut ends on the sides the heat-flow button names that the user's
+// faces do not tell: a stretch not lying between two faces that carry a
+// condition (on a section without any, every one). The button made them cut
+// ends; one of them may be a face the user has yet to assign. Appended to
+// `out` as their two ends.
+void note_button_cut_ends(std::size_t c, const std::vector<CutEnd>& ends, const DrawingSections::Section& s,
+                          const UserFaces& user, bool leftRight, std::vector<SectionStrips::Box>& out) {
+  const std::vector<CutEnd> told =
+      user.assigned[c] ? cut_ends_between_faces(c, s.outline, user.edgeCarries[c], s.mn, s.mx, leftRight)
+                       : std::vector<CutEnd>();
+  for (const CutEnd& e : ends) {
+    bool byFaces = false;
+    for (const CutEnd& t : told)
+      byFaces = byFaces || (t.high == e.high && t.lo <= e.lo + kJoinDistance && e.hi <= t.hi + kJoinDistance);
+    if (!byFaces) out.emplace_back(e.From(), e.To());
+  }
+}
+
 // The walls the sections that do not stand alone make: two leaves of a
 // cavity wall drawn apart (the air layer left undrawn), each carrying one
 // side's condition or none, are one wall whose cut ends span both leaves
@@ -921,6 +939,7 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
     for (std::size_t j : s.lines)
       if (!user.lineCarries[j]) unassigned.push_back(j);
     std::vector<CutEnd> own = cut_ends_of(c, unassigned, at, lines, s.mn, s.mx, leftRight, closed);
+    note_button_cut_ends(c, own, s, user, leftRight, plan.buttonEnds);
     if (user.assigned[c]) {
       const std::vector<CutEnd> more = cut_ends_between_faces(c, s.outline, user.edgeCarries[c], s.mn, s.mx, !leftRight);
       mixed = mixed || !more.empty();

@@ -61,6 +61,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/cycle_geometry.h"
@@ -126,6 +127,48 @@ bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<doub
   if (material == make_auto_adiabatic_material()) return true;
   for (const auto& seed : seeds)
     if (is_point_inside_cycle(area, seed, 0.0, true, true)) return true;
+  return false;
+}
+
+// Whether the arch is a face of the drawing that a generated rectangle
+// lies against: one meshed region beside it, the rest generated
+// rectangles. Such a face is the user's to assign all the same: the
+// rectangles are the run's, and go from a face once it carries a
+// condition.
+template <typename Graph>
+bool lies_under_a_strip(const Graph& graph, const typename Graph::Arch* arch) {
+  const ArchSides sides = arch_sides(graph, arch);
+  if (sides.meshed != 1 || sides.others == 0) return false;
+  auto it = graph.archAdjacencyMap.find(arch->index);
+  if (it == graph.archAdjacencyMap.end() || !it->second) return false;
+  int strips = 0;
+  for (const auto& [cycle, a] : it->second->pairs) {
+    if (cycle->index >= graph.cycles.size() || graph.cycles[cycle->index] != cycle) continue;
+    if (cycle->type == ci::heat_conduction_2d::kMaterialAdiabatic && is_generated_strip(*cycle, {})) ++strips;
+  }
+  return strips == sides.others;
+}
+
+// Whether the user may give the arch a condition: a face on the outline of
+// the meshed regions, or one a generated rectangle lies against.
+template <typename Graph>
+bool is_assignable_face(const Graph& graph, const typename Graph::Arch* arch) {
+  return has_single_adjacency(graph, arch) || lies_under_a_strip(graph, arch);
+}
+
+// Whether a generated rectangle of the graph lies against a face that
+// carries a condition.
+template <typename Graph>
+bool strips_lie_on_assigned_faces(const Graph& graph, const std::vector<ci::math::vec2<double>>& seeds) {
+  for (const auto* cycle : graph.cycles) {
+    if (!cycle || cycle->parent || !is_generated_strip(*cycle, seeds)) continue;
+    for (const auto* arch : cycle->path) {
+      const auto it = graph.archAdjacencyMap.find(arch->index);
+      if (it == graph.archAdjacencyMap.end() || !it->second) continue;
+      for (const auto& [other, otherArch] : it->second->pairs)
+        if (other != cycle && otherArch && otherArch->boundaryID != -1) return true;
+    }
+  }
   return false;
 }
 
@@ -247,6 +290,10 @@ struct SectionStrips {
   std::vector<Box> pockets;
   // One pair spans the whole drawing (its sections do not each stand alone).
   bool together = false;
+  // The cut ends the heat-flow button made, which no faces with the user's
+  // conditions on both sides tell from a face: each one's two ends, in the
+  // axes' coordinates.
+  std::vector<Box> buttonEnds;
 };
 // Whether a section (its box in the axes' coordinates) stands on its own:
 // carries the interior and the exterior conditions on its own faces, so
@@ -486,6 +533,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // closed.
   using ConditionsFinder = boost::function<std::vector<bool>(const std::vector<std::vector<point_t>>& paths)>;
   void SetConditionsFinder(ConditionsFinder f) { conditions = std::move(f); }
+  // Whether a rectangle drawn lies against a face that carries a condition
+  // the user assigned: what tells a plan read from a file (whose questions
+  // are not stored) from one that still holds.
+  using StripsOnFacesFinder = boost::function<bool()>;
+  void SetStripsOnFacesFinder(StripsOnFacesFinder f) { stripsOnFaces = std::move(f); }
 
   // The sides the rectangles of the last validation lie on, in the axes
   // of the drawing that holds them; kNone when none were drawn.
@@ -543,6 +595,18 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     std::string text;
     if (results) ci::get_parameter("adiabatic_areas_refusal", results->GetParameterMap(), text);
     return text;
+  }
+
+  // The cut ends the heat-flow button made on stretches that the user's
+  // conditions do not tell from a face, each by its two ends in the
+  // drawing's coordinates; empty where there were none or before a plan.
+  std::vector<std::pair<point_t, point_t>> GetButtonCutEnds() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::vector<point_t> ends;
+    if (results) ci::get_parameter("adiabatic_areas_button_ends", results->GetParameterMap(), ends);
+    std::vector<std::pair<point_t, point_t>> out;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) out.emplace_back(ends[i], ends[i + 1]);
+    return out;
   }
 
   // The cut end the refusal names: its two ends, in the drawing's
@@ -610,7 +674,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     askedPaths.clear();
     askedAnswers.clear();
     planned = true;
-    std::vector<P> seeds, sections, refusedCutEnd;
+    std::vector<P> seeds, sections, refusedCutEnd, buttonEnds;
     std::vector<int> stripSides, stripSections;
     std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
@@ -652,6 +716,10 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
               });
         refusal = plan.refusal;
         for (const P& p : plan.refusedCutEnd) refusedCutEnd.push_back(axes.ToWorld(p));
+        for (const auto& [from, to] : plan.buttonEnds) {
+          buttonEnds.push_back(axes.ToWorld(from));
+          buttonEnds.push_back(axes.ToWorld(to));
+        }
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
           sections.push_back(high);
@@ -676,6 +744,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     }
     results->SetParameter("fill_positions", seeds);
     results->SetParameter("adiabatic_areas_sections", sections);
+    results->SetParameter("adiabatic_areas_button_ends", buttonEnds);
     results->SetParameter("adiabatic_areas_strip_sides", stripSides);
     results->SetParameter("adiabatic_areas_strip_sections", stripSections);
     return ci::AlgorithmValidator::Validate();
@@ -685,6 +754,8 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   void serialize(Archive& ar, const unsigned int version) {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar& boost::serialization::make_nvp("validator", boost::serialization::base_object<ci::AlgorithmValidator>(*this));
+    // Strips a file holds were planned by whatever build saved it.
+    if constexpr (Archive::is_loading::value) planned = false;
   }
 
  private:
@@ -889,7 +960,8 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   }
 
   // Whether the user's conditions on the stretches the last plan asked about
-  // are those it was given; never for a plan not made by this session.
+  // are those it was given; for a plan read from a file, whether no
+  // rectangle lies against a face that carries one.
   bool StripsFollowTheUsersFaces() {
     if (!conditions) return true;
     auto parameters =
@@ -897,7 +969,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     bool generate = false;
     if (parameters) ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
     if (!generate) return true;
-    if (!planned) return false;
+    if (!planned) return !stripsOnFaces || !stripsOnFaces();
     return askedPaths.empty() || conditions(askedPaths) == askedAnswers;
   }
 
@@ -907,7 +979,9 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // stored.
   std::vector<std::vector<point_t>> askedPaths;
   std::vector<bool> askedAnswers;
-  bool planned = false;
+  // False for strips read from a file until they are planned again.
+  bool planned = true;
+  StripsOnFacesFinder stripsOnFaces;
 };
 
 // The project's instance, over the construction lines graph.

@@ -1140,14 +1140,23 @@ TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
     StripSides sides;
     ci::geometry::ConditionsAlong conditions;
     std::vector<Strip> strips;
+    // How many of them the button alone made cut ends (the run names them).
+    std::size_t byTheButton;
   } cases[] = {
-      {"an L corner, left and right", corner, StripSides::kLeftRight, along(cornerFaces), cornerEnds},
-      {"an L corner, below and above", corner, StripSides::kBelowAbove, along(cornerFaces), cornerEnds},
+      {"an L corner, left and right", corner, StripSides::kLeftRight, along(cornerFaces), cornerEnds, 0},
+      {"an L corner, below and above", corner, StripSides::kBelowAbove, along(cornerFaces), cornerEnds, 0},
       {"an L corner before its faces are known", corner, StripSides::kLeftRight, {},
-       {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}},
-      {"a T junction, below and above", tee, StripSides::kBelowAbove, along(teeFaces), teeEnds},
-      {"a T junction, left and right", tee, StripSides::kLeftRight, along(teeFaces), teeEnds},
-      {"a wall, an end of its interior face left", wall, StripSides::kBelowAbove, along(wallFaces), wallEnds},
+       {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}, 2},
+      // Its outer face at x = 0 left without a condition: the button makes
+      // it a cut end, and the run says so.
+      {"an L corner, its outer face on the left unassigned", corner, StripSides::kLeftRight,
+       along({cornerFaces[0], cornerFaces[2], cornerFaces[3]}),
+       {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}, 1},
+      {"a T junction, below and above", tee, StripSides::kBelowAbove, along(teeFaces), teeEnds, 0},
+      {"a T junction, left and right", tee, StripSides::kLeftRight, along(teeFaces), teeEnds, 0},
+      // The cut end below meets the 2 mm edge without a condition: the
+      // faces do not tell it, the button does.
+      {"a wall, an end of its interior face left", wall, StripSides::kBelowAbove, along(wallFaces), wallEnds, 1},
   };
   auto same = [](const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-12; };
   for (const auto& c : cases) {
@@ -1164,6 +1173,7 @@ TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
       EXPECT_TRUE(found) << "(" << want.from.x << ", " << want.from.y << ") - (" << want.to.x << ", " << want.to.y
                          << ") side " << want.side;
     }
+    EXPECT_EQ(plan.buttonEnds.size(), c.byTheButton);
   }
 }
 
