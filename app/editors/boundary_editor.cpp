@@ -4,6 +4,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/validator/parameter_map_validator.h"
 #include "engine/geometry/algorithms/arch_link_range.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/boundary_run.h"
 
 #include <boost/any.hpp>
@@ -299,7 +300,7 @@ Graph2DBoundaryGUIManager::Arch* Graph2DBoundaryGUIManager::FindBoundaryArchAt(c
   graph->GetArchesInBox(point(p.x - t, p.y - t), point(p.x + t, p.y + t), found, true);
   Arch* fallback = nullptr;
   for (Arch* a : found) {
-    if (!has_single_adjacency(*graph, a)) continue;
+    if (!ci::geometry::is_assignable_face(*graph, a)) continue;
     if (a->boundaryID != excluded) return a;
     if (!fallback) fallback = a;
   }

@@ -11,6 +11,7 @@
 #include "engine/core/parameter_map.h"
 #include "engine/core/validator/dictionary_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/algorithms/boundary_run.h"
 
 #include <boost/shared_ptr.hpp>
@@ -73,13 +74,13 @@ class BoundaryRenderingDataManager : public CyclicRenderingDataManager<Graph> {
       this->RemoveSegmentRecord(arch, boundarySet);
       return false;
     }
-    const bool onBoundary = this->graph && has_single_adjacency(*this->graph, arch);
+    const bool onBoundary = this->graph && ci::geometry::is_assignable_face(*this->graph, arch);
     if (arch_has_material(arch) && !onBoundary) Base::RefreshItem(arch);
     if (onBoundary) this->BuildArrays(arch, Colour(arch->boundaryID), boundarySet);
     return true;
   }
   bool HasSegmentRecord(const Arch* arch) const override {
-    return arch_has_material(arch) || (this->graph && has_single_adjacency(*this->graph, arch));
+    return arch_has_material(arch) || (this->graph && ci::geometry::is_assignable_face(*this->graph, arch));
   }
 
   const std::vector<SegmentRenderRecord>& GetBoundaryRecords() {

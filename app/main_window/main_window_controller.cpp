@@ -438,7 +438,7 @@ void MainWindowController::ShowSimulationResults(bool success, const std::wstrin
   int failurePage = -1;
   if (!success) failurePage = ShowSimulationFailure(results.get(), thrown);
   unassignedWarning_ = MarkUnassignedBoundaries(success);
-  if (success) unassignedWarning_ = joined_lines(unassignedWarning_, UndrawnCavitiesNote());
+  if (success) unassignedWarning_ = joined_lines(unassignedWarning_, joined_lines(ButtonCutEndsNote(), UndrawnCavitiesNote()));
   ThawPanes(2);
   view_.Canvas().RefreshView();
   // The results panel takes this run's record, and its rows their room,
@@ -559,6 +559,19 @@ std::wstring MainWindowController::MarkUnassignedBoundaries(bool success) {
   std::wstring text = UnassignedBoundariesText(found);
   if (scripts_ && scripts_->Running()) scripts_->Warn(text);
   return text;
+}
+
+// The stretches the strips closed because the heat-flow direction made them
+// cut ends, where the user's conditions do not tell them from faces.
+std::wstring MainWindowController::ButtonCutEndsNote() {
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return {};
+  const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
+      graph->GetAutoAdiabaticValidator(current_.construction));
+  if (!stage) return {};
+  const std::wstring note = button_cut_ends_text(stage->GetButtonCutEnds(), units_.get());
+  if (!note.empty() && scripts_ && scripts_->Running()) scripts_->Warn(note);
+  return note;
 }
 
 std::wstring MainWindowController::UndrawnCavitiesNote() {

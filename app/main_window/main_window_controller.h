@@ -482,6 +482,11 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // surface the cavity detection closed across their opening (told to a
   // running script too); empty where they closed none.
   std::wstring UndrawnCavitiesNote();
+  // What the run that ended says of the stretches the generated adiabatic
+  // areas closed because the heat-flow direction made them cut ends, where
+  // no conditions of the user tell them from faces (told to a running
+  // script too); empty where there were none.
+  std::wstring ButtonCutEndsNote();
   std::wstring MixedAirSpacesNote() const;
   // The zones the last merge's drawings lost or moved, as the current case's
   // stage makes them now; empty where none.

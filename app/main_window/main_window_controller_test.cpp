@@ -3325,5 +3325,42 @@ TEST(MainWindowController, OlderProgramsFilesRunOnStagesMadeAgain) {
   }
 }
 
+// An external wall corner of five rectangles saved by an older program with
+// a generated strip over the outer face of one leg's insulation
+// (testdata/corner_strip_over_face.kdn): the face carries no condition in
+// the file, and the strip took it for a cut end under every heat-flow
+// button (1.0668 W/(m K)), unsaid. The run now names the stretch the
+// button closed; the face, which no click could reach while the strip lay
+// against it, takes the exterior condition, and the next run gives the
+// corner with both cut ends adiabatic (1.4417376, computed apart) under
+// every button.
+TEST(MainWindowController, AFaceUnderAGeneratedStripIsTheUsersToAssign) {
+  const std::wstring file =
+      ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/corner_strip_over_face.kdn");
+  const int exterior = 2;
+  for (int hint = 0; hint < 4; ++hint) {
+    SCOPED_TRACE(hint);
+    Window w;
+    deliver_task_ends(w);
+    w.project->PrepareTasks();
+    ASSERT_TRUE(w.controller->OpenProjectFile(file));
+    w.controller->SetFlowDirectionHint(hint);
+    w.controller->RequestSimulation();
+    w.controller->WaitForTasks();
+    ASSERT_EQ(w.controller->SimulationFailure(), L"");
+    const std::string said = ci::wide_to_utf8(w.controller->SimulationWarning());
+    // One stretch named, the lengths in the test window's units.
+    const std::size_t named = said.find("because the heat-flow direction makes them cut ends:\n");
+    EXPECT_NE(named, std::string::npos) << said;
+    EXPECT_EQ(said.find(" from (", named), said.rfind(" from (")) << said;
+    ASSERT_TRUE(w.controller->AssignBoundaryAt(P(-0.1, 0.8), 5e-05, exterior));
+    w.controller->RequestSimulation();
+    w.controller->WaitForTasks();
+    ASSERT_EQ(w.controller->SimulationFailure(), L"");
+    EXPECT_EQ(w.controller->SimulationWarning(), L"");
+    EXPECT_NEAR(ci::parameter_value<double>("lf2d", w.controller->SimulationResults()), 1.4417376, 1e-3 * 1.4417376);
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -81,4 +81,28 @@ std::wstring mixed_air_spaces_text(const std::vector<MixedAirSpaceShape>& spaces
   return text;
 }
 
+std::wstring button_cut_ends_text(const std::vector<ButtonCutEnd>& ends, const ci::UnitsManager* units,
+                                  std::size_t listed) {
+  if (ends.empty()) return {};
+  std::wstring text = ci::translate(
+      "The generated adiabatic areas close stretches of the outline that carry no condition, because the heat-flow "
+      "direction makes them cut ends:");
+  for (std::size_t i = 0; i < ends.size() && i < listed; ++i) {
+    const auto& [from, to] = ends[i];
+    std::wstring line = ci::translate("%1 from (%2, %3) to (%4, %5).");
+    line = fill_mark(line, L"%1", ci::format_length(std::hypot(to.x - from.x, to.y - from.y), units));
+    line = fill_mark(line, L"%2", ci::format_length(from.x, units));
+    line = fill_mark(line, L"%3", ci::format_length(from.y, units));
+    line = fill_mark(line, L"%4", ci::format_length(to.x, units));
+    line = fill_mark(line, L"%5", ci::format_length(to.y, units));
+    text += L"\n" + line;
+  }
+  if (ends.size() > listed)
+    text += L"\n" + fill_mark(ci::translate("And %1 more."), L"%1", std::to_wstring(ends.size() - listed));
+  text += L"\n" + ci::translate(
+                      "Where such a stretch is a face of the section, give it its condition on the Boundary page: the "
+                      "adiabatic area leaves it at the next run.");
+  return text;
+}
+
 }  // namespace Ombrelquasite

@@ -61,4 +61,15 @@ struct MixedAirSpaceShape {
 std::wstring mixed_air_spaces_text(const std::vector<MixedAirSpaceShape>& spaces, const ci::UnitsManager* units,
                                    std::size_t listed = 5);
 
+// A stretch of a section's outline that a generated adiabatic area closes
+// because the heat-flow direction makes it a cut end, while no faces with
+// conditions on both its sides tell it from a face: its two ends (m).
+using ButtonCutEnd = std::pair<ci::math::vec2<double>, ci::math::vec2<double>>;
+
+// The note (translated) of such stretches, one line for each (its length
+// and its two ends), and what to do where one is a face; empty without any.
+// At most `listed` are named, the others counted.
+std::wstring button_cut_ends_text(const std::vector<ButtonCutEnd>& ends, const ci::UnitsManager* units,
+                                  std::size_t listed = 5);
+
 }  // namespace Ombrelquasite

@@ -31,6 +31,25 @@ TEST(UndrawnCavities, EachNamedWithItsSizeAndPlace) {
   EXPECT_NE(counted.find("\nAnd 2 more.\n"), std::string::npos) << counted;
 }
 
+// The stretches the strips close because the heat-flow button made them cut
+// ends, where no assigned faces tell them: each with its length and ends,
+// and how to keep a face that is one of them (the outer face of an L
+// corner's leg left without its condition).
+TEST(ButtonCutEnds, EachNamedWithItsLengthAndEnds) {
+  EXPECT_EQ(button_cut_ends_text({}, nullptr), L"");
+  const std::vector<ButtonCutEnd> one = {{P(-0.1, 0.05), P(-0.1, 1.5)}};
+  const std::string text = ci::wide_to_utf8(button_cut_ends_text(one, nullptr));
+  EXPECT_EQ(text.rfind("The generated adiabatic areas close stretches of the outline that carry no condition, because "
+                       "the heat-flow direction makes them cut ends:\n1450.00 mm from (-100.00 mm, 50.00 mm) to "
+                       "(-100.00 mm, 1500.00 mm).\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("give it its condition on the Boundary page"), std::string::npos) << text;
+  const std::string counted = ci::wide_to_utf8(button_cut_ends_text(std::vector<ButtonCutEnd>(6, one.front()), nullptr, 5));
+  EXPECT_NE(counted.find("\nAnd 1 more.\n"), std::string::npos) << counted;
+}
+
 // Guards the note of the grooves of the surface closed across their opening:
 // the opening's width and middle, the groove's size, and where the rule is
 // set, so that the condition its opening takes is explained.

@@ -534,7 +534,10 @@ TEST_P(TouchingCopies, GiveOneFigureWhateverTheOrderAndNumbering) {
 // only: closed by a strip it became a cavity with the room and the
 // outside on its faces (6.876910 where it is left open gives 2.306200).
 // Copies above and below, left and right, are the same drawing moved: one
-// figure each pair.
+// figure each pair. Run before the merge, the strips are planned again on
+// the copy's conditions once it is in: the same rectangles, but the drawing
+// reaches the mesher with its lines in another order, which meshes the
+// same section otherwise (7.5e-6 of the figure apart).
 TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
   const std::filesystem::path corner =
       std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_open_cut_end.kdn";
@@ -570,7 +573,7 @@ TEST(MergedConditions, AJointOfTouchingCopiesCarriesNoConditionInEitherOrder) {
         first = f;
         continue;
       }
-      EXPECT_NEAR(f.run.l2d, first->run.l2d, 1e-6 * first->run.l2d);
+      EXPECT_NEAR(f.run.l2d, first->run.l2d, 2e-5 * first->run.l2d);
       EXPECT_TRUE(lengths_times(f.lengths, first->lengths, 1))
           << text_of(f.lengths) << " instead of" << text_of(first->lengths);
     }

@@ -1,8 +1,7 @@
 // L corners drawn from seeds whose metal layer (lambda 50 to 200) reaches
-// the cut end left without a condition, which the automatic condition then
-// takes ("Internal"): the heat the cut end lets in runs along the metal to
-// the exterior faces, and the interface of the metal and the insulation
-// meets the cut end where the field bends hardest. Their L2D at "high" is
+// the cut end drawn open, which the generated strips close: the interface
+// of the metal and the insulation meets the cut end where the field bends
+// hardest. Their L2D at "high" is
 // held to the quality's promise against a converged reference of the same
 // drawing and conditions, made without the error estimate: the run's own
 // boundary graph meshed to quality triangles, each edge split into 8, 16
@@ -120,16 +119,16 @@ TEST(OpenCutEndCorners, MetalLayerAtTheAutomaticCutEndKeepsTheQualitysPromise) {
 
 // Guards the figure of a drawn L corner (78 mm of lambda 2.3 outside,
 // 230.6 mm of lambda 50, 27.4 mm of lambda 0.0808 inside; the cut end of
-// its 757 mm wall left to "Internal"): 5.97863 at "high" against its
-// converged L2D, 5.97853 W/(m K) (six-node triangles refined adaptively to
-// 185,000 triangles: 5.978535; refined uniformly to 5 mm and extrapolated:
-// 5.9785; cell-centred finite volumes on a grid of up to 2.3 million cells,
-// extrapolated: 5.97856).
+// its 757 mm wall drawn open): the generated strips close both cut ends,
+// and at "high" it gives the converged L2D of the corner with both cut
+// ends adiabatic, 4.291690 W/(m K) (second-order elements, converged). It
+// was held to 5.97853, the figure of that cut end left to "Internal", which
+// the strips then left open.
 TEST(OpenCutEndCorners, DrawnMetalLayerCornerGivesItsConvergedFigure) {
   const Sample corner(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_metal_layer_open_cut_end.kdn");
   corner.Drawing().Quality("high");
   corner.Simulate();
-  EXPECT_NEAR(corner.Figure("lf2d"), 5.97853, 1e-3 * 5.97853);
+  EXPECT_NEAR(corner.Figure("lf2d"), 4.291690, 1e-3 * 4.291690);
 }
 
 }  // namespace
@@ -140,9 +139,9 @@ namespace {
 
 // Guards the exterior face that an L corner puts on a side of its box
 // across the flow (l_corner_open_cut_end.kdn: 225 mm of lambda 160 outside,
-// 289 mm of lambda 0.04 inside, "Outside" on its top and right faces): the
-// generated strip on that side lies along it, and the face keeps its
-// condition; the heat leaves through all 2748 mm of it and the top face.
+// 289 mm of lambda 0.04 inside, "Outside" on its top and right faces): no
+// generated strip lies along it, and the face keeps its condition; the heat
+// leaves through all 2748 mm of it and the top face.
 TEST(OpenCutEndCorners, AnExteriorFaceUnderAGeneratedStripKeepsItsCondition) {
   const Sample corner(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/l_corner_open_cut_end.kdn");
   corner.Simulate();

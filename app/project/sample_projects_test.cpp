@@ -212,10 +212,12 @@ TEST(SampleProjects, WindowFrameGivesOneUfWhicheverWayTheButtonsPoint) {
       opened.Drawing().Globals()->SetParameter("flow_direction_hint", hint);
       const auto file = dir.path() / ("frame" + std::to_string(how) + std::to_string(hint) + ".kdn");
       if (how == kSavedOverTheFaces) {
-        // Without a finder of the conditions' flow, the button places them.
+        // Without the finders of the conditions' flow and faces, the button
+        // places them.
         const auto stage = boost::dynamic_pointer_cast<ci::geometry::graph2d_auto_adiabatic_validator_t>(
             opened.project->GetValidatorGraph()->GetAutoAdiabaticValidator(0));
         stage->SetFlowDirectionFinder({});
+        stage->SetConditionsFinder({});
         opened.Drawing().Validate();
         ASSERT_EQ(stage->GetStripSides(), ci::geometry::strip_sides_for_hint(hint));
       }

@@ -211,11 +211,17 @@ TEST(TransformedRerun, ShrunkRunAndScaledBackKeepsItsConditions) {
   const struct {
     std::filesystem::path file;
     double l2d, within;
-  } drawings[] = {{"plain_wall.kdp", 0.342649, 1e-4}, {fixture("l_corner_open_cut_end.kdn"), 1.960925, 5e-4}};
+  } drawings[] = {{"plain_wall.kdp", 0.342649, 1e-4}, {fixture("l_corner_open_cut_end.kdn"), 0.254012, 5e-4}};
+  // The corner's figure is that of both its cut ends adiabatic (0.254011
+  // converged), since the generated strips close the one drawn open; it was
+  // held to 1.960925, that cut end's figure under "Internal". The edges
+  // left to the automatic condition are those of a run as drawn (the file
+  // holds a run of the program that left that cut end open).
   for (const auto& [file, l2d, within] : drawings)
     for (const float f : {1e-4f, 2e-4f, 4e-4f, 1e-3f}) {
       SCOPED_TRACE(::testing::Message() << file.filename() << " scaled by " << f);
       const Sample s(file);
+      s.Simulate();
       const bool unassigned = has_unassigned_boundary(*s.project->GetValidatorGraph(), 0, 0, 0);
       ci::transformation_descriptor(s.project, 0, scale(f), {});
       const auto simulator = s.project->GetValidatorGraph()->GetSimulatorValidator();

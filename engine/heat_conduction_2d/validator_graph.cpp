@@ -299,20 +299,28 @@ void ValidatorGraph<T>::LinkConditionsFlow() {
       const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
       return faces ? ci::geometry::faces_carry_conditions(*faces, paths) : std::vector<bool>(paths.size(), false);
     });
-    // Faces in the plane of a cut give up the conditions carried over to
-    // them, in every case of the construction.
+    // A plan read from a file holds while no rectangle lies against a face
+    // the user gave a condition since.
+    stage->SetStripsOnFacesFinder([source, weakStage = boost::weak_ptr<Stage>(stage)] {
+      const auto increased = source.lock();
+      const auto strips = weakStage.lock();
+      const auto holder = increased ? boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
+                                          increased->GetInput("boundary").lock())
+                                    : boost::shared_ptr<ci::geometry::Graph2DAlgorithmValidator>();
+      const auto faces = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
+      return faces && strips && ci::geometry::strips_lie_on_assigned_faces(*faces, strips->GetSeeds());
+    });
+    // Faces in the plane of a cut carry no condition in the run, in every
+    // case of the construction; the boundary graph keeps the user's.
     const boost::weak_ptr<Stage> weakStage = stage;
     for (int b = 0; b < CountConstructionBranches(a); ++b)
-      for (int c = 0; c < CountBranchOutputs(a, b); ++c) {
-        const auto increased = GetIncreasedResistanceValidator(a, b, c);
-        if (!increased) continue;
-        for (const auto& input : increased->GetInValidators())
-          if (auto extraction = boost::dynamic_pointer_cast<ci::geometry::pslg_boundary_validator_t>(input.lock()))
-            extraction->SetCarriedOverHook([weakStage](boundary_graph_t& fresh) {
-              if (const auto strips = weakStage.lock())
-                ci::geometry::clear_cut_plane_faces(fresh, strips->GetStripThicknessAxes());
-            });
-      }
+      for (int c = 0; c < CountBranchOutputs(a, b); ++c)
+        if (auto increased = boost::dynamic_pointer_cast<BoundaryIncreasedResistanceValidator>(
+                GetIncreasedResistanceValidator(a, b, c)))
+          increased->SetCutPlanesHook([weakStage](boundary_graph_t& derived) {
+            if (const auto strips = weakStage.lock())
+              ci::geometry::clear_cut_plane_faces(derived, strips->GetStripThicknessAxes());
+          });
   }
   if (simulation)
     simulation->SetRunPreparation([stages, increased = IncreasedResistanceStages()] {

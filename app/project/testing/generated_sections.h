@@ -10,9 +10,8 @@
 // pair of strips cannot close them all (a corner, a partition's end), by
 // adiabatic areas drawn 20 mm wide, as the shipped corner sample does.
 // Some L and T junctions leave one cut end as users often do, with no
-// adiabatic area and no condition (the automatic condition takes it, the
-// generated strips on); some sections put a layer of lambda 160 beside one
-// of lambda 0.04.
+// adiabatic area and no condition (the generated strips, on, close it);
+// some sections put a layer of lambda 160 beside one of lambda 0.04.
 // The same seed draws the same section on every machine: the numbers come
 // from a generator of this file, not from the standard library's
 // distributions.
@@ -110,8 +109,8 @@ struct GeneratedSection {
   int frameWallMm = 0, cavities = 0, breakWeb = -1;
   bool frameOfPvc = false;
   // L or T junction: one cut end drawn without its adiabatic area and left
-  // without a condition (an L corner's both, the generated strips closing
-  // one of them), so that the automatic condition takes it.
+  // without a condition (an L corner's both), for the generated strips to
+  // close; a slab: its end in the room so left.
   bool openCutEnd = false;
   // An L corner's second wall's reach, where it differs from the first's
   // (0: the same): the faces of unequal legs give the heat a direction.
@@ -137,6 +136,13 @@ struct GeneratedSection {
   // written before areas kept them).
   int cutEndAreasTenths = 0;
   bool cutEndAreasWithoutPoints = false;
+  // L junction: a column of reinforced concrete drawn over the corner, its
+  // lines splitting both layers there.
+  bool column = false;
+  // Every cut end closed by adiabatic areas drawn 20 mm wide, the
+  // generated strips off: the reference of a section whose open cut ends
+  // the strips close. Only with openCutEnd false.
+  bool endsDrawn = false;
 
   // Whether two copies joined along their cut ends (one placed right past
   // the other's cut end) make one section of twice the L2D: true where both
@@ -206,7 +212,10 @@ struct GeneratedSection {
       o << ", " << (frameOfPvc ? "PVC" : "aluminium") << " walls " << frameWallMm << " mm, " << cavities
         << " cavities, break web " << breakWeb;
     if (LineAtMiddleOfCutEnd()) o << ", a line ends at the middle of a cut end";
-    if (openCutEnd) o << ", a cut end left to the automatic condition";
+    if (openCutEnd) o << (kind == SectionKind::kSlabThroughInsulation ? ", the slab's end left open"
+                                                                       : ", a cut end left to the automatic condition");
+    if (column) o << ", a column over the corner";
+    if (endsDrawn) o << ", every cut end drawn adiabatic";
     if (panelMm > 0) o << ", a " << panelMm << " mm panel " << panelStepMm << " mm in from the interior face";
     if (faceEndMm > 0)
       o << ", interior face split " << faceEndMm << " mm from its end" << (faceEndOpen ? ", that end unassigned" : "");
@@ -450,6 +459,12 @@ inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
   const int a = kAdiabaticStripMm;
   pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, H}, {0, H}});
   pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, H}, {e, H}});
+  if (s.column) {
+    pen.Rect(0, 0, t, t);
+    pen.Fill(t / 2.0, t / 2.0, wall_material({L"Reinforced concrete", 2.3}));
+    pen.Fill((t + L) / 2.0, e / 2.0, wall_material(s.layers[0].material));
+    pen.Fill((t + L) / 2.0, (e + t) / 2.0, wall_material(s.layers[1].material));
+  }
   if (!s.openCutEnd) {
     pen.Rect(L, 0, L + a, t);
     pen.Rect(0, H, t, H + a);
@@ -457,7 +472,8 @@ inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
   // Each fill's point lies in its own layer's polygon: the inner layer's
   // past the inner corner, since a short second wall's half height may lie
   // in the outer layer's first wall (the inner layer then left unfilled).
-  pen.Fill(e / 2.0, H / 2.0, wall_material(s.layers[0].material));
+  // With a column the outer layer's second wall starts past it.
+  pen.Fill(e / 2.0, s.column ? (t + H) / 2.0 : H / 2.0, wall_material(s.layers[0].material));
   pen.Fill((e + t) / 2.0, (t + H) / 2.0, wall_material(s.layers[1].material));
   if (!s.openCutEnd) {
     pen.Fill(L + a / 2.0, t / 2.0, adiabatic_material());
@@ -491,8 +507,10 @@ inline void draw_slab(const GeneratedSection& s, const Pen& pen) {
   pen.Boundary(0, 0, 0, y0, kInternal);
   pen.Boundary(0, y1, 0, h, kInternal);
   if (s.reachMm > 0) {
-    pen.Rect(x0 - kAdiabaticStripMm, y0, x0, y1);
-    pen.Fill(x0 - kAdiabaticStripMm / 2.0, (y0 + y1) / 2.0, adiabatic_material());
+    if (!s.openCutEnd) {
+      pen.Rect(x0 - kAdiabaticStripMm, y0, x0, y1);
+      pen.Fill(x0 - kAdiabaticStripMm / 2.0, (y0 + y1) / 2.0, adiabatic_material());
+    }
     pen.Boundary(x0, y0, 0, y0, kInternal);
     pen.Boundary(x0, y1, 0, y1, kInternal);
   } else {
@@ -564,7 +582,8 @@ inline void draw_frame(const GeneratedSection& s, const Pen& pen) {
 // Adiabatic areas drawn across the wall's cut ends (below y = 0 and above
 // the height), where the generated strips would otherwise go.
 inline void draw_cut_end_areas(const GeneratedSection& s, const Pen& pen) {
-  const double a = s.cutEndAreasTenths / 10.0, d = s.DepthMm(), h = s.heightMm;
+  const double a = s.cutEndAreasTenths > 0 ? s.cutEndAreasTenths / 10.0 : kAdiabaticStripMm, d = s.DepthMm(),
+               h = s.heightMm;
   pen.Rect(0, -a, d, 0);
   pen.Rect(0, h, d, h + a);
   for (double y : {-a / 2, h + a / 2}) {
@@ -585,7 +604,7 @@ inline void draw_cut_end_areas(const GeneratedSection& s, const Pen& pen) {
 inline void draw_generated_section(const GeneratedSection& s, const ci::heat_conduction_2d::testing::DrawnProject& p) {
   using namespace generated_detail;
   p.Globals()->SetParameter("flow_direction_hint", s.FlowHint());
-  if (s.kind != SectionKind::kLJunction || s.openCutEnd) p.AdiabaticSides();
+  if ((s.kind != SectionKind::kLJunction || s.openCutEnd) && !s.endsDrawn) p.AdiabaticSides();
   const Pen pen{s, p};
   switch (s.kind) {
     case SectionKind::kLayeredWall: draw_layered_wall(s, pen); break;
@@ -594,7 +613,7 @@ inline void draw_generated_section(const GeneratedSection& s, const ci::heat_con
     case SectionKind::kSlabThroughInsulation: draw_slab(s, pen); break;
     case SectionKind::kFrameWithCavities: draw_frame(s, pen); break;
   }
-  if (s.cutEndAreasTenths > 0) draw_cut_end_areas(s, pen);
+  if (s.cutEndAreasTenths > 0 || (s.endsDrawn && s.kind != SectionKind::kLJunction)) draw_cut_end_areas(s, pen);
   p.Validate();
   auto areas = ci::heat_conduction_2d::testing::drawn_graph_of<hc::areas_graph_t>(p.graph->GetBranchHead(0, 0));
   for (auto* c : areas->cycles)

@@ -8,8 +8,9 @@
 // drawn at the cut ends, a copy against it and then over it by 10 um to
 // half the section) is run as the window runs it, and each run must
 // answer (figures, or a refusal that says why), leave no outline edge to
-// the automatic condition (every cut end lies on an adiabatic area; a cut
-// end left open as drawn stays left to it), keep every edge's condition,
+// the automatic condition (every cut end lies on an adiabatic area, drawn
+// or generated: a cut end left open as drawn gets a strip), keep every
+// edge's condition,
 // and give the L2D of the section as drawn (N times it for N copies)
 // within 0.05 %; a layered wall as drawn gives the hand R-sum's; steps
 // with runs between give what the same steps give without them; a copy
@@ -231,10 +232,10 @@ class SectionTrial {
       GeneratedProject g(s_, quality_);
       return run_section(*g.project);
     });
-    // No outline edge is meant to be left without a condition, but for a
-    // cut end left open as drawn.
+    // No outline edge is meant to be left without a condition: a cut end
+    // left open as drawn is closed by the generated strips.
     conditions_ = a.conditions;
-    if (!s_.openCutEnd) conditions_.erase(-1);
+    conditions_.erase(-1);
     if (!Answered("as drawn", a)) return !std::isnan(l2d_) && !conditions_.empty();
     if (s_.HasHandFigure()) {
       if (std::fabs(a.l2d - l2d_) > kL2DTolerance * l2d_) Fault("as drawn: L2D off the hand R-sum", a.l2d, l2d_);
@@ -308,10 +309,8 @@ class SectionTrial {
   // Whether the run gave figures; the faults of one that did not, or of
   // edges left to the automatic condition.
   bool Answered(const std::string& when, const RunAnswer& a) {
-    if (a.unassigned && !s_.openCutEnd)
+    if (a.unassigned)
       Fault(when + ": an outline edge takes the automatic condition", section_properties_detail::text_of(a.conditions));
-    if (!a.unassigned && s_.openCutEnd && a.succeeded)
-      Fault(when + ": the cut end left open took a condition", section_properties_detail::text_of(a.conditions));
     if (!a.succeeded) {
       if (a.reason.empty() && !a.conditions.empty())
         Fault(when + ": the run failed without a reason", "");

@@ -556,6 +556,134 @@ std::vector<std::vector<CutEnd>> set_back_cut_ends(const DrawingSections& found,
   return out;
 }
 
+// What the user's conditions tell of each closing section's outline: per
+// line of the section lying on a side of its box, whether a face along it
+// carries a condition the user assigned; per edge of its outline, the same;
+// and whether any face of it carries one. Asked of the drawing as it is
+// and the conditions the user assigned, once a plan.
+struct UserFaces {
+  std::vector<char> lineCarries;                 // per line of the drawing
+  std::vector<std::vector<char>> edgeCarries;    // per section, per outline edge
+  std::vector<char> assigned;                    // per section
+};
+
+bool on_box_side(const P& a, const P& b, const P& mn, const P& mx) {
+  auto both = [&](double u, double v, double side) {
+    return std::abs(u - side) <= kOnSide && std::abs(v - side) <= kOnSide;
+  };
+  return both(a.x, b.x, mn.x) || both(a.x, b.x, mx.x) || both(a.y, b.y, mn.y) || both(a.y, b.y, mx.y);
+}
+
+UserFaces user_faces(const DrawingSections& found, const std::vector<std::size_t>& closing, const std::vector<P>& points,
+                     const Lines& lines, const ConditionsAlong& conditionsAlong) {
+  UserFaces faces;
+  faces.lineCarries.assign(lines.size(), 0);
+  faces.edgeCarries.resize(closing.size());
+  faces.assigned.assign(closing.size(), 0);
+  if (!conditionsAlong) return faces;
+  std::vector<std::vector<P>> paths;
+  std::vector<std::size_t> lineOf;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& s = found.sections[closing[c]];
+    for (std::size_t j : s.lines)
+      if (on_box_side(points[lines[j].first], points[lines[j].second], s.mn, s.mx)) {
+        paths.push_back({points[lines[j].first], points[lines[j].second]});
+        lineOf.push_back(j);
+      }
+  }
+  const std::size_t firstEdge = paths.size();
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const auto& outline = found.sections[closing[c]].outline;
+    for (std::size_t i = 0; i < outline.size(); ++i) paths.push_back({outline[i], outline[(i + 1) % outline.size()]});
+  }
+  if (paths.empty()) return faces;
+  const std::vector<bool> carried = conditionsAlong(paths);
+  if (carried.size() != paths.size()) return faces;
+  for (std::size_t k = 0; k < firstEdge; ++k) faces.lineCarries[lineOf[k]] = carried[k];
+  std::size_t k = firstEdge;
+  for (std::size_t c = 0; c < closing.size(); ++c) {
+    const std::size_t m = found.sections[closing[c]].outline.size();
+    faces.edgeCarries[c].assign(carried.begin() + k, carried.begin() + k + m);
+    faces.assigned[c] = std::find(faces.edgeCarries[c].begin(), faces.edgeCarries[c].end(), 1) != faces.edgeCarries[c].end();
+    k += m;
+  }
+  return faces;
+}
+
+// The cut ends of a section that carries the user's conditions on the sides
+// of its box along the flow (`leftRight`: its left and right sides), which
+// the heat-flow button does not put cut ends on: each whole stretch of its
+// outline lying on such a side that carries no condition, between two
+// faces that carry one (the cut end of an L corner's second wall, of a
+// partition reaching into the room from a T junction, of a slab).
+std::vector<CutEnd> cut_ends_between_faces(std::size_t section, const std::vector<P>& outline,
+                                           const std::vector<char>& carries, const P& mn, const P& mx, bool leftRight) {
+  std::vector<CutEnd> ends;
+  const std::size_t m = outline.size();
+  if (m < 3 || carries.size() != m) return ends;
+  const P low = across_ends(mn, leftRight), high = across_ends(mx, leftRight);
+  auto sideOf = [&](std::size_t i) {
+    const P a = across_ends(outline[i], leftRight), b = across_ends(outline[(i + 1) % m], leftRight);
+    if (std::abs(b.x - a.x) <= 0.0) return -1;
+    for (int k = 0; k < 2; ++k) {
+      const double side = k == 0 ? low.y : high.y;
+      if (std::abs(a.y - side) <= kOnSide && std::abs(b.y - side) <= kOnSide) return k;
+    }
+    return -1;
+  };
+  std::size_t start = m;
+  for (std::size_t i = 0; i < m && start == m; ++i)
+    if (sideOf(i) != sideOf((i + m - 1) % m)) start = i;
+  if (start == m) return ends;
+  for (std::size_t step = 0; step < m;) {
+    const std::size_t first = (start + step) % m;
+    const int k = sideOf(first);
+    std::size_t n = 1;
+    while (step + n < m && sideOf((start + step + n) % m) == k) ++n;
+    const std::size_t last = (first + n - 1) % m;
+    step += n;
+    if (k < 0) continue;
+    bool open = true;
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t i = (first + j) % m;
+      open = open && !carries[i];
+      for (const P& q : {outline[i], outline[(i + 1) % m]}) {
+        lo = std::min(lo, across_ends(q, leftRight).x);
+        hi = std::max(hi, across_ends(q, leftRight).x);
+      }
+    }
+    if (!open || !carries[(first + m - 1) % m] || !carries[(last + 1) % m] || hi - lo <= kJoinDistance) continue;
+    CutEnd e;
+    e.section = section;
+    e.leftRight = leftRight;
+    e.high = k == 1;
+    e.lo = lo;
+    e.hi = hi;
+    e.across = k == 0 ? low.y : high.y;
+    ends.push_back(e);
+  }
+  return ends;
+}
+
+// The cut ends on the sides the heat-flow button names that the user's
+// faces do not tell: a stretch not lying between two faces that carry a
+// condition (on a section without any, every one). The button made them cut
+// ends; one of them may be a face the user has yet to assign. Appended to
+// `out` as their two ends.
+void note_button_cut_ends(std::size_t c, const std::vector<CutEnd>& ends, const DrawingSections::Section& s,
+                          const UserFaces& user, bool leftRight, std::vector<SectionStrips::Box>& out) {
+  const std::vector<CutEnd> told =
+      user.assigned[c] ? cut_ends_between_faces(c, s.outline, user.edgeCarries[c], s.mn, s.mx, leftRight)
+                       : std::vector<CutEnd>();
+  for (const CutEnd& e : ends) {
+    bool byFaces = false;
+    for (const CutEnd& t : told)
+      byFaces = byFaces || (t.high == e.high && t.lo <= e.lo + kJoinDistance && e.hi <= t.hi + kJoinDistance);
+    if (!byFaces) out.emplace_back(e.From(), e.To());
+  }
+}
+
 // The walls the sections that do not stand alone make: two leaves of a
 // cavity wall drawn apart (the air layer left undrawn), each carrying one
 // side's condition or none, are one wall whose cut ends span both leaves
@@ -761,6 +889,16 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
       obstacles.Insert(points[i], points[i], lines.size() + i);
   const std::vector<std::vector<CutEnd>> setBack =
       set_back_cut_ends(found, closing, ownSides, points, lines, obstacles, conditionsAlong);
+  const UserFaces user = user_faces(found, closing, points, lines, conditionsAlong);
+  // Set back on the other two sides: a staggered copy's cut end that the
+  // user's faces tell (an L corner's second wall with a copy moved off the
+  // side of the joined box).
+  std::vector<StripSides> otherSides(ownSides.size(), StripSides::kNone);
+  for (std::size_t c = 0; c < ownSides.size(); ++c)
+    if (user.assigned[c] && ownSides[c] != StripSides::kNone)
+      otherSides[c] = ownSides[c] == StripSides::kLeftRight ? StripSides::kBelowAbove : StripSides::kLeftRight;
+  const std::vector<std::vector<CutEnd>> setBackOther =
+      set_back_cut_ends(found, closing, otherSides, points, lines, obstacles, conditionsAlong);
   std::vector<CutEnd> ends;
   std::vector<std::size_t> firstEnd;
   std::size_t path = 0;
@@ -793,8 +931,25 @@ SectionStrips plan_section_strips(const std::vector<P>& points, const Lines& lin
       continue;
     }
     const auto at = [&points](std::size_t i) { return points[i]; };
-    std::vector<CutEnd> own = cut_ends_of(c, s.lines, at, lines, s.mn, s.mx, ownSides[c] == StripSides::kLeftRight, closed);
+    // A face the user gave a condition is never a cut end; where the
+    // section carries conditions, its cut ends on the other sides of its
+    // box are closed too (an L corner's second wall).
+    const bool leftRight = ownSides[c] == StripSides::kLeftRight;
+    std::vector<std::size_t> unassigned;
+    for (std::size_t j : s.lines)
+      if (!user.lineCarries[j]) unassigned.push_back(j);
+    std::vector<CutEnd> own = cut_ends_of(c, unassigned, at, lines, s.mn, s.mx, leftRight, closed);
+    note_button_cut_ends(c, own, s, user, leftRight, plan.buttonEnds);
+    if (user.assigned[c]) {
+      const std::vector<CutEnd> more = cut_ends_between_faces(c, s.outline, user.edgeCarries[c], s.mn, s.mx, !leftRight);
+      mixed = mixed || !more.empty();
+      own.insert(own.end(), more.begin(), more.end());
+    }
     own.insert(own.end(), setBack[c].begin(), setBack[c].end());
+    if (otherSides[c] != StripSides::kNone) {
+      mixed = mixed || !setBackOther[c].empty();
+      own.insert(own.end(), setBackOther[c].begin(), setBackOther[c].end());
+    }
     std::stable_sort(own.begin(), own.end(), [](const CutEnd& a, const CutEnd& b) { return !a.high && b.high; });
     ends.insert(ends.end(), own.begin(), own.end());
   }

@@ -61,6 +61,7 @@
 #include "engine/core/math/vec.h"
 #include "engine/core/validator/algorithm_validator.h"
 #include "engine/core/validator/parameter_map_validator.h"
+#include "engine/geometry/algorithms/boundary_run.h"
 #include "engine/geometry/algorithms/drawing_sections.h"
 #include "engine/geometry/boundary/heat_flow_direction.h"
 #include "engine/geometry/cycle_geometry.h"
@@ -129,8 +130,51 @@ bool is_generated_strip(const Cycle& area, const std::vector<ci::math::vec2<doub
   return false;
 }
 
-// Takes the conditions off the faces that lie in the plane of a cut: a face
-// of the section along the end of a generated rectangle (across its
+// Whether the arch is a face of the drawing that a generated rectangle
+// lies against: one meshed region beside it, the rest generated
+// rectangles. Such a face is the user's to assign all the same: the
+// rectangles are the run's, and go from a face once it carries a
+// condition.
+template <typename Graph>
+bool lies_under_a_strip(const Graph& graph, const typename Graph::Arch* arch) {
+  const ArchSides sides = arch_sides(graph, arch);
+  if (sides.meshed != 1 || sides.others == 0) return false;
+  auto it = graph.archAdjacencyMap.find(arch->index);
+  if (it == graph.archAdjacencyMap.end() || !it->second) return false;
+  int strips = 0;
+  for (const auto& [cycle, a] : it->second->pairs) {
+    if (cycle->index >= graph.cycles.size() || graph.cycles[cycle->index] != cycle) continue;
+    if (cycle->type == ci::heat_conduction_2d::kMaterialAdiabatic && is_generated_strip(*cycle, {})) ++strips;
+  }
+  return strips == sides.others;
+}
+
+// Whether the user may give the arch a condition: a face on the outline of
+// the meshed regions, or one a generated rectangle lies against.
+template <typename Graph>
+bool is_assignable_face(const Graph& graph, const typename Graph::Arch* arch) {
+  return has_single_adjacency(graph, arch) || lies_under_a_strip(graph, arch);
+}
+
+// Whether a generated rectangle of the graph lies against a face that
+// carries a condition.
+template <typename Graph>
+bool strips_lie_on_assigned_faces(const Graph& graph, const std::vector<ci::math::vec2<double>>& seeds) {
+  for (const auto* cycle : graph.cycles) {
+    if (!cycle || cycle->parent || !is_generated_strip(*cycle, seeds)) continue;
+    for (const auto* arch : cycle->path) {
+      const auto it = graph.archAdjacencyMap.find(arch->index);
+      if (it == graph.archAdjacencyMap.end() || !it->second) continue;
+      for (const auto& [other, otherArch] : it->second->pairs)
+        if (other != cycle && otherArch && otherArch->boundaryID != -1) return true;
+    }
+  }
+  return false;
+}
+
+// Takes the conditions off the faces that lie in the plane of a cut, in a
+// run's own copy of the boundary graph (the held one keeps the user's): a
+// face of the section along the end of a generated rectangle (across its
 // thickness; `strips` gives each one's seed and that axis). A rectangle's
 // ends lie beyond its cut end, where only a copy touching the section
 // staggered against it has a face: the sliver of its face between the set
@@ -246,6 +290,10 @@ struct SectionStrips {
   std::vector<Box> pockets;
   // One pair spans the whole drawing (its sections do not each stand alone).
   bool together = false;
+  // The cut ends the heat-flow button made, which no faces with the user's
+  // conditions on both sides tell from a face: each one's two ends, in the
+  // axes' coordinates.
+  std::vector<Box> buttonEnds;
 };
 // Whether a section (its box in the axes' coordinates) stands on its own:
 // carries the interior and the exterior conditions on its own faces, so
@@ -264,7 +312,13 @@ using ConditionsAlong = std::function<std::vector<bool>(const std::vector<std::v
 // loose line) gets no rectangles; it still keeps the others' rectangles
 // away.
 // A rectangle closes a cut end only: a stretch of the section's lines lying
-// on a side of its box across the flow, no wider. Space the section leaves
+// on a side of its box across the flow, no wider, and never a face that
+// carries a condition the user assigned (`conditionsAlong`). Where the
+// section's faces carry the user's conditions, a whole stretch of its
+// outline on one of the other two sides of its box that carries none,
+// between two faces that carry one, is a cut end too (the second wall of
+// an L corner, a partition reaching into the room): the user's faces tell
+// it from a face, whichever way the heat-flow button points. Space the section leaves
 // open along that side (the open corner of an L) stays open, and another
 // section may lie there. Where the section's outline leaves the side and
 // comes back to it further on, round a pocket of undrawn space (between the
@@ -479,6 +533,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // closed.
   using ConditionsFinder = boost::function<std::vector<bool>(const std::vector<std::vector<point_t>>& paths)>;
   void SetConditionsFinder(ConditionsFinder f) { conditions = std::move(f); }
+  // Whether a rectangle drawn lies against a face that carries a condition
+  // the user assigned: what tells a plan read from a file (whose questions
+  // are not stored) from one that still holds.
+  using StripsOnFacesFinder = boost::function<bool()>;
+  void SetStripsOnFacesFinder(StripsOnFacesFinder f) { stripsOnFaces = std::move(f); }
 
   // The sides the rectangles of the last validation lie on, in the axes
   // of the drawing that holds them; kNone when none were drawn.
@@ -538,6 +597,18 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return text;
   }
 
+  // The cut ends the heat-flow button made on stretches that the user's
+  // conditions do not tell from a face, each by its two ends in the
+  // drawing's coordinates; empty where there were none or before a plan.
+  std::vector<std::pair<point_t, point_t>> GetButtonCutEnds() {
+    auto results = boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetOutput("results"));
+    std::vector<point_t> ends;
+    if (results) ci::get_parameter("adiabatic_areas_button_ends", results->GetParameterMap(), ends);
+    std::vector<std::pair<point_t, point_t>> out;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) out.emplace_back(ends[i], ends[i + 1]);
+    return out;
+  }
+
   // The cut end the refusal names: its two ends, in the drawing's
   // coordinates; empty when nothing was refused.
   std::vector<point_t> GetRefusedCutEnd() {
@@ -553,8 +624,11 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   // graph runs again, without them (over a graph of its own, this stage
   // copies it again). Whether it did; nothing while the stage waits to run
   // anyway, without a finder, or without rectangles.
+  // So too where the user's conditions on the stretches the last plan asked
+  // about changed since (assigned after the rectangles were drawn), or the
+  // plan was not made by this session (a project opened from a file).
   bool FollowConditions() {
-    if (!valid || StripsFollowTheFlow()) return false;
+    if (!valid || (StripsFollowTheFlow() && StripsFollowTheUsersFaces())) return false;
     return Redraw();
   }
 
@@ -597,7 +671,10 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     if (!graphIn || !graphOut || !parameters || !results) throw ci::AlgorithmValidator::ErrorInvalidLinks;
 
     using P = point_t;
-    std::vector<P> seeds, sections, refusedCutEnd;
+    askedPaths.clear();
+    askedAnswers.clear();
+    planned = true;
+    std::vector<P> seeds, sections, refusedCutEnd, buttonEnds;
     std::vector<int> stripSides, stripSections;
     std::string refusal;
     const ci::ParameterMap& map = parameters->GetParameterMap();
@@ -632,10 +709,17 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
                 std::vector<std::vector<P>> world = paths;
                 for (auto& path : world)
                   for (P& q : path) q = axes.ToWorld(q);
-                return conditions(world);
+                const std::vector<bool> answers = conditions(world);
+                askedPaths.insert(askedPaths.end(), world.begin(), world.end());
+                askedAnswers.insert(askedAnswers.end(), answers.begin(), answers.end());
+                return answers;
               });
         refusal = plan.refusal;
         for (const P& p : plan.refusedCutEnd) refusedCutEnd.push_back(axes.ToWorld(p));
+        for (const auto& [from, to] : plan.buttonEnds) {
+          buttonEnds.push_back(axes.ToWorld(from));
+          buttonEnds.push_back(axes.ToWorld(to));
+        }
         for (const auto& [low, high] : plan.sections) {
           sections.push_back(low);
           sections.push_back(high);
@@ -660,6 +744,7 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     }
     results->SetParameter("fill_positions", seeds);
     results->SetParameter("adiabatic_areas_sections", sections);
+    results->SetParameter("adiabatic_areas_button_ends", buttonEnds);
     results->SetParameter("adiabatic_areas_strip_sides", stripSides);
     results->SetParameter("adiabatic_areas_strip_sections", stripSections);
     return ci::AlgorithmValidator::Validate();
@@ -669,6 +754,8 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
   void serialize(Archive& ar, const unsigned int version) {
     if (version > 1) throw std::runtime_error("Obsolete software");
     ar& boost::serialization::make_nvp("validator", boost::serialization::base_object<ci::AlgorithmValidator>(*this));
+    // Strips a file holds were planned by whatever build saved it.
+    if constexpr (Archive::is_loading::value) planned = false;
   }
 
  private:
@@ -872,8 +959,29 @@ class Graph2DAutoAdiabaticAlgorithmValidator : public ci::AlgorithmValidator {
     return WantedSides(map, axes, mn, mx) == drawn;
   }
 
+  // Whether the user's conditions on the stretches the last plan asked about
+  // are those it was given; for a plan read from a file, whether no
+  // rectangle lies against a face that carries one.
+  bool StripsFollowTheUsersFaces() {
+    if (!conditions) return true;
+    auto parameters =
+        boost::dynamic_pointer_cast<ci::ParameterMapAlgorithmValidator>(GetInput("parameters").lock());
+    bool generate = false;
+    if (parameters) ci::get_parameter("adiabatic_areas_autogeneration", parameters->GetParameterMap(), generate);
+    if (!generate) return true;
+    if (!planned) return !stripsOnFaces || !stripsOnFaces();
+    return askedPaths.empty() || conditions(askedPaths) == askedAnswers;
+  }
+
   FlowDirectionFinder finder;
   ConditionsFinder conditions;
+  // What the last plan asked the conditions finder, and its answers; not
+  // stored.
+  std::vector<std::vector<point_t>> askedPaths;
+  std::vector<bool> askedAnswers;
+  // False for strips read from a file until they are planned again.
+  bool planned = true;
+  StripsOnFacesFinder stripsOnFaces;
 };
 
 // The project's instance, over the construction lines graph.

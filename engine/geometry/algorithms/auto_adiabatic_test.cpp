@@ -401,7 +401,16 @@ TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
     return out;
   };
   using Spans = std::vector<std::pair<double, double>>;
-  const auto carried = [](const std::vector<std::vector<P>>& paths) { return std::vector<bool>(paths.size(), true); };
+  // Every face carries a condition but the cut ends (along y = 0, 0.5 or 1).
+  const auto carried = [](const std::vector<std::vector<P>>& paths) {
+    std::vector<bool> out;
+    for (const auto& path : paths) {
+      bool cutEnd = true;
+      for (const P& q : path) cutEnd = cutEnd && (q.y == 0 || q.y == 0.5 || q.y == 1) && q.y == path.front().y;
+      out.push_back(!cutEnd);
+    }
+    return out;
+  };
   const struct {
     const char* what;
     const Drawing& drawing;
@@ -440,7 +449,7 @@ TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
   // box's sides are asked about after.
   s.stage->SetConditionsFinder([&](const std::vector<std::vector<P>>& paths) {
     if (asked.empty()) asked = paths;
-    return std::vector<bool>(paths.size(), true);
+    return carried(paths);
   });
   for (double x : {0.0, 0.38}) {
     draw_box(*s.lines, P(x, 0), P(x + 0.3, 1));
@@ -559,10 +568,13 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
     ci::geometry::ConditionsAlong conditions;
     std::vector<Strip> strips;
   } cases[] = {
+      // The first corner's outer face at x = 0 carries a condition: no
+      // strip; its cut end below, between two faces, is closed.
       {"an L corner with a copy on its outer face, moved along it", corners, StripSides::kLeftRight,
-       along(cornersFaces), {cornersBox[0], cornersBox[1], {P(1, 0.7), P(1, 1), kStripRight}}},
+       along(cornersFaces), {{P(0, 0), P(0.3, 0), kStripBelow}, cornersBox[1], {P(1, 0.7), P(1, 1), kStripRight}}},
       {"the same before the user's faces are known", corners, StripSides::kLeftRight, {}, cornersBox},
-      {"the same, the cut ends carrying conditions", corners, StripSides::kLeftRight, along(cornersAll), cornersBox},
+      {"the same, the cut ends at x carrying conditions", corners, StripSides::kLeftRight, along(cornersAll),
+       {{P(0, 0), P(0.3, 0), kStripBelow}}},
       {"staggered walls: the slivers of their cut ends", stacked, StripSides::kBelowAbove, along(stackedFaces),
        stackedBox},
       {"walls face to face, staggered", sideBySide, StripSides::kBelowAbove, along(sideBySideFaces),
@@ -1049,6 +1061,119 @@ TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
     const auto found = ci::geometry::nearest_section_gap(d.points, d.lines);
     ASSERT_TRUE(found.has_value());
     EXPECT_NEAR(found->gap, 0.001, 1e-12);
+  }
+}
+
+
+// A strip lay over the exterior face an L corner puts on a side of its box
+// across the flow, and the second wall's cut end, on a side along it, took
+// the room's condition (L2D 7.7 times that of the corner with both cut
+// ends adiabatic). Where the section's faces carry the user's conditions,
+// no strip lies on a face that carries one, and a whole stretch of the
+// outline on any side of the box that carries none, between two faces that
+// do, is closed: the same strips whichever pair of sides the heat-flow
+// button names. Before any condition is assigned, the button decides.
+TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
+  using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
+  using Segment = std::pair<P, P>;
+  struct Drawing {
+    std::vector<P> points;
+    Lines lines;
+    void Polygon(std::initializer_list<P> corners) {
+      const std::size_t first = points.size();
+      points.insert(points.end(), corners);
+      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
+    }
+  };
+  // An L corner, legs 0.3 thick, the exterior below and left.
+  Drawing corner;
+  corner.Polygon({P(0, 0), P(1, 0), P(1, 0.3), P(0.3, 0.3), P(0.3, 1), P(0, 1)});
+  const std::vector<Segment> cornerFaces = {{P(0, 0), P(1, 0)}, {P(0, 0), P(0, 1)}, {P(1, 0.3), P(0.3, 0.3)},
+                                            {P(0.3, 0.3), P(0.3, 1)}};
+  // A wall 0.3 deep and 2 high with a partition reaching 1 into the room
+  // from its interior face; the partition's end carries no condition.
+  Drawing tee;
+  tee.Polygon({P(0, 0), P(0.3, 0), P(0.3, 2), P(0, 2), P(0, 1.1), P(-1, 1.1), P(-1, 0.9), P(0, 0.9)});
+  const std::vector<Segment> teeFaces = {{P(0, 0), P(0, 0.9)},    {P(0, 1.1), P(0, 2)},   {P(0.3, 0), P(0.3, 2)},
+                                         {P(-1, 0.9), P(0, 0.9)}, {P(-1, 1.1), P(0, 1.1)}};
+  // A face left without a condition between two that carry one stays a
+  // face where it is no whole stretch of a side (a 2 mm end of a frame's
+  // interior face).
+  Drawing wall;
+  wall.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1), P(0, 0.002)});
+  const std::vector<Segment> wallFaces = {{P(0, 0.002), P(0, 1)}, {P(0.3, 0), P(0.3, 1)}};
+  auto along = [](const std::vector<Segment>& faces) {
+    return [faces](const std::vector<std::vector<P>>& paths) {
+      std::vector<bool> carried;
+      for (const auto& path : paths) {
+        auto on = [&](const P& q) {
+          for (std::size_t k = 0; k + 1 < path.size(); ++k)
+            if (ci::geometry::point_segment_distance(q, path[k], path[k + 1]) < 1e-9) return true;
+          return false;
+        };
+        bool any = false;
+        for (const auto& [a, b] : faces) {
+          // The face's part along the path: a path lying on the face counts.
+          auto onFace = [&](const P& q) { return ci::geometry::point_segment_distance(q, a, b) < 1e-9; };
+          any = any || (on(a) && on(b)) || (path.size() == 2 && onFace(path[0]) && onFace(path[1]));
+        }
+        carried.push_back(any);
+      }
+      return carried;
+    };
+  };
+  struct Strip {
+    P from, to;
+    int side;
+  };
+  using ci::geometry::kStripAbove;
+  using ci::geometry::kStripBelow;
+  using ci::geometry::kStripLeft;
+  using ci::geometry::kStripRight;
+  const std::vector<Strip> cornerEnds = {{P(1, 0), P(1, 0.3), kStripRight}, {P(0, 1), P(0.3, 1), kStripAbove}};
+  const std::vector<Strip> teeEnds = {
+      {P(0, 0), P(0.3, 0), kStripBelow}, {P(0, 2), P(0.3, 2), kStripAbove}, {P(-1, 0.9), P(-1, 1.1), kStripLeft}};
+  const std::vector<Strip> wallEnds = {{P(0, 0), P(0.3, 0), kStripBelow}, {P(0, 1), P(0.3, 1), kStripAbove}};
+  const struct {
+    const char* what;
+    const Drawing& drawing;
+    StripSides sides;
+    ci::geometry::ConditionsAlong conditions;
+    std::vector<Strip> strips;
+    // How many of them the button alone made cut ends (the run names them).
+    std::size_t byTheButton;
+  } cases[] = {
+      {"an L corner, left and right", corner, StripSides::kLeftRight, along(cornerFaces), cornerEnds, 0},
+      {"an L corner, below and above", corner, StripSides::kBelowAbove, along(cornerFaces), cornerEnds, 0},
+      {"an L corner before its faces are known", corner, StripSides::kLeftRight, {},
+       {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}, 2},
+      // Its outer face at x = 0 left without a condition: the button makes
+      // it a cut end, and the run says so.
+      {"an L corner, its outer face on the left unassigned", corner, StripSides::kLeftRight,
+       along({cornerFaces[0], cornerFaces[2], cornerFaces[3]}),
+       {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}, 1},
+      {"a T junction, below and above", tee, StripSides::kBelowAbove, along(teeFaces), teeEnds, 0},
+      {"a T junction, left and right", tee, StripSides::kLeftRight, along(teeFaces), teeEnds, 0},
+      // The cut end below meets the 2 mm edge without a condition: the
+      // faces do not tell it, the button does.
+      {"a wall, an end of its interior face left", wall, StripSides::kBelowAbove, along(wallFaces), wallEnds, 1},
+  };
+  auto same = [](const P& a, const P& b) { return std::hypot(a.x - b.x, a.y - b.y) < 1e-12; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto plan =
+        ci::geometry::plan_section_strips(c.drawing.points, c.drawing.lines, c.sides, 0.05, {}, {}, c.conditions);
+    EXPECT_EQ(plan.refusal, "");
+    ASSERT_EQ(plan.strips.size(), c.strips.size());
+    for (const Strip& want : c.strips) {
+      bool found = false;
+      for (const auto& got : plan.strips)
+        found = found || (got.side == want.side && ((same(got.from, want.from) && same(got.to, want.to)) ||
+                                                    (same(got.from, want.to) && same(got.to, want.from))));
+      EXPECT_TRUE(found) << "(" << want.from.x << ", " << want.from.y << ") - (" << want.to.x << ", " << want.to.y
+                         << ") side " << want.side;
+    }
+    EXPECT_EQ(plan.buttonEnds.size(), c.byTheButton);
   }
 }
 

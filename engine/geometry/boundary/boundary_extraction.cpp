@@ -263,7 +263,6 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
 
   if (paths.empty()) {
     transfer_boundary_ids(*previous, fresh, preservation, true, reference);
-    if (carriedOver) carriedOver(fresh);
     replace_held_graph(*previous, fresh, reference);
     // Records of an earlier run name nodes of the graph just replaced.
     increased->SetClosures({});
@@ -334,7 +333,6 @@ bool PSLGBoundaryAlgorithmValidator<AreasGraph, BoundaryGraph>::Validate() {
                     mode, records);
 
   transfer_boundary_ids(*previous, fresh, preservation, true, reference);
-  if (carriedOver) carriedOver(fresh);
   replace_held_graph(*previous, fresh, reference);
   increased->SetClosures(records);
   if (done < kSteps) ReportProgress(kSteps - done, std::wstring());

@@ -90,12 +90,6 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
   PSLGBoundaryAlgorithmValidator() = default;
   explicit PSLGBoundaryAlgorithmValidator(const std::string& name) : ci::AlgorithmValidator(name) {}
 
-  // Called on the fresh graph once the conditions are carried over, before
-  // it replaces the held one: faces that lie in the plane of a cut (beside
-  // the end of a generated strip) give up theirs. Not stored.
-  using CarriedOverHook = boost::function<void(BoundaryGraph&)>;
-  void SetCarriedOverHook(CarriedOverHook hook) { carriedOver = std::move(hook); }
-
   bool IsCancellable() override { return true; }
   void Cancel() override { cancelFlag = true; }
   int GetOwnStepCount() override { return valid ? 0 : kSteps; }
@@ -113,7 +107,6 @@ class PSLGBoundaryAlgorithmValidator : public ci::AlgorithmValidator {
 
  private:
   bool Cancelled();
-  CarriedOverHook carriedOver;
 };
 
 using pslg_boundary_validator_t = PSLGBoundaryAlgorithmValidator<areas_graph_t, boundary_graph_t>;

@@ -217,6 +217,16 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
     d.hint = corner;
   } else {
     d.hint = axes.NearestHint(flow_direction_from_hint(hint));
+    // Round a corner whose legs reach as far, the button picks the axis;
+    // which way along it the heat goes is the conditions' to say (from the
+    // interior's faces to the exterior's), never the button's.
+    if (d.bothSides && m.Both()) {
+      const point v = axes.ToLocal(m.Middle(1)) - axes.ToLocal(m.Middle(0));
+      if (d.hint <= 1)
+        d.hint = v.y < 0 ? 0 : v.y > 0 ? 1 : d.hint;
+      else
+        d.hint = v.x < 0 ? 2 : v.x > 0 ? 3 : d.hint;
+    }
   }
   return d;
 }

@@ -184,7 +184,7 @@ TEST(HeatFlowDirection, AFaceCoveredByAnAreaCountsOnce) {
 // beside the corner read the one setting along its other leg. Now an L
 // corner of unequal legs is crossed across its longer leg, turned by any
 // angle, mirrored or not, whatever the setting; equal legs (alike either
-// way) leave it to the setting.
+// way) leave the axis to the setting.
 TEST(HeatFlowDirection, AnOutsideCornerIsCrossedAcrossItsLongerLeg) {
   const double t = 0.206;
   for (const P legs : {P(0.754, 1.406), P(1.406, 0.754), P(0.6, 0.6)}) {
@@ -208,7 +208,12 @@ TEST(HeatFlowDirection, AnOutsideCornerIsCrossedAcrossItsLongerLeg) {
           EXPECT_FALSE(d.found);
           EXPECT_TRUE(d.StandsAlone());
           if (legs.x == legs.y) {
-            EXPECT_EQ(d.hint, axes.NearestHint(flow_direction_from_hint(setting)));
+            // The setting's axis, out of the corner along it: the room's
+            // faces say which way the heat goes (the button pointing the
+            // other way gave the corner no zone, 1.2 % off).
+            EXPECT_EQ(d.hint / 2, axes.NearestHint(flow_direction_from_hint(setting)) / 2);
+            const P out = place(P(-1, -1));
+            EXPECT_GT(d.Vector().x * out.x + d.Vector().y * out.y, 0);
             continue;
           }
           // Out of the corner across the longer leg, as it lies now.

@@ -490,6 +490,7 @@ bool BoundaryIncreasedResistanceValidator::Validate() {
     // The plain form fills the copy's quadtrees item by item.
     if (reference) source->ForgetCopyIndexing();
     *target = *source;
+    if (cutPlanes) cutPlanes(*target);
   }
   ConditionSides sides = FindSides();
   appliedSides = sides;

@@ -137,6 +137,12 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // the conditions the settings name (the boundary to increase inside, the
   // external one outside).
   void SetSidesFinder(SidesFinder f) { sidesFinder = std::move(f); }
+  // What the run derives on its copy of the boundary input, before the
+  // zones: faces that lie in the plane of a cut (beside the end of a
+  // generated strip) carry no condition there. The input keeps the
+  // conditions the user assigned, whatever a run derived. Not stored.
+  using CutPlanesHook = boost::function<void(boundary_graph_t&)>;
+  void SetCutPlanesHook(CutPlanesHook hook) { cutPlanes = std::move(hook); }
   // The sides of the conditions the boundary input's edges carry.
   ConditionSides FindSides();
   // Before a run: the stage runs again where the sides it made its zones
@@ -216,6 +222,7 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
+  CutPlanesHook cutPlanes;
   // The conditions the output carries and the input does not: those of
   // the zones the stage made.
   std::set<int> MadeZoneIds();
