@@ -34,6 +34,19 @@ using ci::heat_conduction_2d::Material;
 using P = ci::math::vec2<double>;
 using PMV = ci::ParameterMapAlgorithmValidator;
 
+// Points and the lines between them (point indices), drawn as closed
+// polygons.
+struct PolygonDrawing {
+  std::vector<P> points;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  void Polygon(std::initializer_list<P> corners) {
+    const std::size_t first = points.size();
+    points.insert(points.end(), corners);
+    for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
+  }
+  void Box(P low, P high) { Polygon({low, P(high.x, low.y), high, P(low.x, high.y)}); }
+};
+
 // The stage wired as the project wires it: one graph shared by its input
 // and its first output; or, with ownOutput, an output graph of its own.
 struct Stage {
@@ -372,15 +385,7 @@ TEST(AutoAdiabatic, EachSeparateSectionIsClosedOnItsOwn) {
 // takes it for a cavity.
 TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
   using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
-  struct Drawing {
-    std::vector<P> points;
-    Lines lines;
-    void Polygon(std::initializer_list<P> corners) {
-      const std::size_t first = points.size();
-      points.insert(points.end(), corners);
-      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
-    }
-  };
+  using Drawing = PolygonDrawing;
   // A wall 0.3 x 1 with a nose 0.08 long on its right face, and its copy
   // 0.38 on, the first's nose touching the copy's left face.
   Drawing noses;
@@ -474,15 +479,7 @@ TEST(AutoAdiabatic, PocketsAtTheCutEndsAreClosedUnlessTheUserLeftThemOpen) {
 TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
   using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
   using Segment = std::pair<P, P>;
-  struct Drawing {
-    std::vector<P> points;
-    Lines lines;
-    void Polygon(std::initializer_list<P> corners) {
-      const std::size_t first = points.size();
-      points.insert(points.end(), corners);
-      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
-    }
-  };
+  using Drawing = PolygonDrawing;
   // An L corner, its legs 0.3 thick, the heat crossing it from the inner
   // faces to the outer (x = 0 and y = 1); a copy set on its outer face y = 1
   // and moved along it by 0.05, so that the first's cut end at x = 1 lies
@@ -986,17 +983,7 @@ TEST(AutoAdiabatic, AddLineRemovesWhatItCreatedWhenItFails) {
 // away): the gap is one rule whichever way the sections face, with its
 // place; pieces within a section's box are no second section.
 TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
-  struct Drawing {
-    std::vector<P> points;
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    void Polygon(std::initializer_list<P> corners) {
-      const std::size_t first = points.size();
-      points.insert(points.end(), corners);
-      for (std::size_t i = first; i < points.size(); ++i)
-        lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
-    }
-    void Box(P low, P high) { Polygon({low, P(high.x, low.y), high, P(low.x, high.y)}); }
-  };
+  using Drawing = PolygonDrawing;
   // The plain wall: 350 mm deep along x, 1 m high, its cut ends across y.
   const double deep = 0.35, high = 1.0;
   for (const double gap : {0.0, 30e-6, 60e-6, 62e-6, 63e-6, 70e-6, 80e-6, 100e-6, 0.5e-3, 1e-3, 2e-3, 2.9e-3, 3e-3,
@@ -1076,15 +1063,7 @@ TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
 TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
   using Lines = std::vector<std::pair<std::size_t, std::size_t>>;
   using Segment = std::pair<P, P>;
-  struct Drawing {
-    std::vector<P> points;
-    Lines lines;
-    void Polygon(std::initializer_list<P> corners) {
-      const std::size_t first = points.size();
-      points.insert(points.end(), corners);
-      for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
-    }
-  };
+  using Drawing = PolygonDrawing;
   // An L corner, legs 0.3 thick, the exterior below and left.
   Drawing corner;
   corner.Polygon({P(0, 0), P(1, 0), P(1, 0.3), P(0.3, 0.3), P(0.3, 1), P(0, 1)});
