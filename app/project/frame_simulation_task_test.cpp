@@ -631,6 +631,7 @@ class ScriptedSimulator : public ci::heat_conduction_2d::i_simulator_t,
   }
   double TemperatureAt(double, double) override { return 0.0; }
   double FluxAt(double, double) override { return 0.0; }
+  void RecordStop() override {}
 };
 
 class ScriptedContext : public ci::i_unknown_t {

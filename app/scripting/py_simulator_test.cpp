@@ -48,6 +48,7 @@ class FakeSimulator : public ci::heat_conduction_2d::i_simulator_t {
   }
   double TemperatureAt(double x, double) override { return x; }
   double FluxAt(double, double y) override { return y; }
+  void RecordStop() override {}
 };
 
 class SimulatorTest : public ::testing::Test {

@@ -126,6 +126,10 @@ class i_simulator_t : public ci::i_unknown_t {
   // a point; DBL_MAX (no value) before any run and outside the mesh.
   virtual double TemperatureAt(double x, double y) = 0;
   virtual double FluxAt(double x, double y) = 0;
+  // A run stopped before it reached Simulate (while the drawing's stages
+  // were made): the outcome says it was stopped, not what a run before it
+  // left.
+  virtual void RecordStop() = 0;
 };
 
 }  // namespace ci::heat_conduction_2d

@@ -11,6 +11,7 @@
 #include "engine/core/parameter_descriptor.h"
 #include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/dynamic_lag_results.h"
+#include "engine/heat_conduction_2d/interfaces.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(ci::heat_conduction_2d::SimulatorValidator)
 
@@ -122,6 +123,14 @@ void SimulatorValidator::CancelUpstream() {
   }
 }
 
+// A stop that ended the task before or around the simulator's own run: the
+// simulator's outcome (what the window and scripts read) says so, rather
+// than what the run before left there.
+void SimulatorValidator::SayStopped() {
+  boost::shared_ptr<i_simulator_t> simulator;
+  if (context && context->query_interface(i_simulator_t::iid, &simulator) && simulator) simulator->RecordStop();
+}
+
 bool SimulatorValidator::Validate() {
   // Cleared before the inputs run, so that a Stop pressed while the
   // geometry stages work is not forgotten when they finish.
@@ -132,9 +141,15 @@ bool SimulatorValidator::Validate() {
   if (runPreparation) runPreparation();
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
-    if (!ci::AlgorithmValidatorPtr(input)->Validate()) return false;  // expired: boost::bad_weak_ptr
+    if (!ci::AlgorithmValidatorPtr(input)->Validate()) {  // expired: boost::bad_weak_ptr
+      if (stop.load(std::memory_order_relaxed)) SayStopped();
+      return false;
+    }
   }
-  if (stop.load(std::memory_order_relaxed)) return false;
+  if (stop.load(std::memory_order_relaxed)) {
+    SayStopped();
+    return false;
+  }
   if (valid) return true;
   ++computedRuns;
 
@@ -162,6 +177,7 @@ bool SimulatorValidator::Validate() {
       ran = run[i]->Run(context, input, inputDescriptors, targetMap, targetDescriptors, progress);
     } catch (const ci::WorkStopped&) {
       // A stop seen where no run of the simulator catches it: the task ends.
+      SayStopped();
     }
     if (!ran) {
       result = false;

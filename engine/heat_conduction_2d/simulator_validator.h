@@ -87,6 +87,7 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
 
  private:
   void CancelUpstream();
+  void SayStopped();
 
   task_list_t tasks;
   context_ptr_t context;

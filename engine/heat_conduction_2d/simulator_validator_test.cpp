@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "engine/heat_conduction_2d/app_value_types.h"
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/dynamic_lag_results.h"
+#include "engine/heat_conduction_2d/simulation_context.h"
 #include "engine/heat_conduction_2d/testing/validator_graph_support.h"
 
 namespace {
@@ -34,9 +36,13 @@ using ci::heat_conduction_2d::testing::ScriptedTask;
 class Gate : public ci::AlgorithmValidator {
  public:
   Gate() : AlgorithmValidator("gate") {}
-  bool Validate() override { return open ? AlgorithmValidator::Validate() : false; }
+  bool Validate() override {
+    if (onValidate) onValidate();
+    return open ? AlgorithmValidator::Validate() : false;
+  }
   int GetOwnStepCount() override { return 0; }
   bool open = true;
+  std::function<void()> onValidate;
 };
 
 ParameterMap described(const char* bind, const char* type) {
@@ -120,6 +126,39 @@ TEST(SimulatorValidator, ProgressAndStop) {
   t->body = {};
   EXPECT_TRUE(f.sim->Validate()) << "the stop of the last run is forgotten";
   EXPECT_EQ(t->runs, 2);
+}
+
+// A stop that ends the task before the simulator runs (while a drawing
+// stage works, or just after they all finished, or seen by a task outside
+// the simulator's own run) leaves the simulator's outcome saying it was
+// stopped, never what the run before it left (a success, or another
+// failure's text).
+TEST(SimulatorValidator, AStopBeforeTheRunIsTheOutcome) {
+  using ci::heat_conduction_2d::kSimulationBoundaryError;
+  using ci::heat_conduction_2d::kSimulationStopped;
+  enum class StopAt { kInAStage, kAfterTheStages, kInATask };
+  for (const StopAt at : {StopAt::kInAStage, StopAt::kAfterTheStages, StopAt::kInATask}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    Fixture f;
+    const auto context = boost::make_shared<Ombrelquasite::SimulationContext>();
+    f.context = context;
+    auto t = f.task([&](const ParameterMap&, ParameterMap&, Descriptors&, task_progress_t&) -> bool {
+      if (at == StopAt::kInATask) throw ci::WorkStopped();
+      return true;
+    });
+    f.use({t});
+    context->GetOutcome()->FailAfterRun(kSimulationBoundaryError, "a failure of the run before");
+    f.gate->AddCallback([&] {
+      if (at == StopAt::kAfterTheStages) f.sim->Cancel();
+    });
+    if (at == StopAt::kInAStage) {
+      f.gate->open = false;
+      f.gate->onValidate = [&] { f.sim->Cancel(); };
+    }
+    EXPECT_FALSE(f.sim->Validate());
+    EXPECT_EQ(context->GetOutcome()->GetStatus(), kSimulationStopped);
+    EXPECT_TRUE(context->GetOutcome()->GetMessage().empty());
+  }
 }
 
 // Each task receives exactly the previous task's output; the first task's

@@ -196,6 +196,12 @@ bool ValidatorGraphSimulator<T>::query_interface(const interface_id_t& id, void*
   return true;
 }
 
+template <typename T>
+void ValidatorGraphSimulator<T>::RecordStop() {
+  outcome.Clear();
+  outcome.Fail(kSimulationStopped);
+}
+
 // ---- case structure ----------------------------------------------------------------
 
 template <typename T>

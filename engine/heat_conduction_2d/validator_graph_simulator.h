@@ -167,6 +167,7 @@ class ValidatorGraphSimulator : public i_simulator_t,
   // A failure found by the caller of a run (a task that cannot use what the
   // run gave): status 0 with the text, for the main window to show.
   void RecordFailure(const std::string& text) { outcome.Fail(kSimulationOk, text); }
+  void RecordStop() override;
   // Timings of the last run, however it ended.
   const SimulationRunReport& GetRunReport() const { return runReport; }
 
