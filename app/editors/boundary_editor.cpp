@@ -343,7 +343,11 @@ bool Graph2DBoundaryGUIManager::AssignBoundaryRunAt(const point& p, double toler
   Arch* start = FindBoundaryArchAt(p, tolerance, id);
   if (!start) return false;
   std::vector<Arch*> run;
-  collect_boundary_run(*graph, start, run);
+  // The run goes on along a face a generated rectangle covers, as a click
+  // on it would assign it, but not round onto the cut end it closes.
+  collect_boundary_run(*graph, start, run, nullptr, [this](const Arch* a, const Arch* b) {
+    return ci::geometry::continues_face_run(*graph, a, b);
+  });
   auto r = MakeResult();
   std::vector<Cycle*> cycles;
   std::unordered_set<Cycle*> seen;

@@ -6,6 +6,7 @@
 #include "app/editors/boundary_editor.h"
 
 #include "app/editors/testing/boundary_editor.h"
+#include "engine/geometry/algorithms/auto_adiabatic.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,28 @@ TEST(BoundaryEditor, AssignmentRules) {
   f.editor->Undo();
   f.editor->Undo();
   EXPECT_EQ(f.OutlineIds(), (std::vector<int>{-1, -1, -1, 2, -1, -1}));
+}
+
+// Generated strips against the second cell's bottom face (in line with the
+// first's) and against its right side (a cut end): a run from the first
+// bottom face goes on along the covered face in line with it, round the
+// outline, and never onto the covered cut end; a run started on that cut end
+// stays on it.
+TEST(BoundaryEditor, ARunGoesAlongACoveredFaceButNotRoundOntoACutEnd) {
+  BoundaryFixture f;
+  for (const std::vector<Pt>& strip : {std::vector<Pt>{Pt(1, -0.1), Pt(2, -0.1), Pt(2, 0), Pt(1, 0)},
+                                       std::vector<Pt>{Pt(2, 0), Pt(2.1, 0), Pt(2.1, 1), Pt(2, 1)}}) {
+    BoundaryCycle* c = add_boundary_area(*f.graph, strip, ci::heat_conduction_2d::kMaterialAdiabatic);
+    ASSERT_TRUE(c);
+    c->generated = true;
+  }
+  ASSERT_TRUE(f.editor->AssignBoundaryRunAt(Pt(0.5, 0), kBoundaryTol, 0, true));
+  EXPECT_EQ(f.OutlineIds(), (std::vector<int>{0, 0, -1, 0, 0, 0}));
+  f.editor->Undo();
+  ASSERT_TRUE(f.editor->AssignBoundaryRunAt(Pt(2, 0.5), kBoundaryTol, 1, true));
+  EXPECT_EQ(f.OutlineIds(), (std::vector<int>{-1, -1, 1, -1, -1, -1}));
+  for (auto* a : f.graph->arches)
+    if (!ci::geometry::is_assignable_face(*f.graph, a)) EXPECT_EQ(a->boundaryID, -1);
 }
 
 // Tool 1 paints while the button is held; tool 3 reports the boundary under

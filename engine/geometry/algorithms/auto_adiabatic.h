@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -154,6 +155,28 @@ bool lies_under_a_strip(const Graph& graph, const typename Graph::Arch* arch) {
 template <typename Graph>
 bool is_assignable_face(const Graph& graph, const typename Graph::Arch* arch) {
   return has_single_adjacency(graph, arch) || lies_under_a_strip(graph, arch);
+}
+
+// Whether `b` continues a run of faces from `a` for the user's run tool:
+// from one arch on the outline to the next always; to or from one a
+// generated rectangle lies against only in line (the rest of the same
+// straight face). A cut end meets the faces beside it at an angle, so a run
+// never pours from a face onto the cut end the rectangle closes, nor from
+// the cut end round onto the faces.
+template <typename Graph>
+bool continues_face_run(const Graph& graph, const typename Graph::Arch* a, const typename Graph::Arch* b) {
+  const bool outline = has_single_adjacency(graph, b);
+  if (!outline && !lies_under_a_strip(graph, b)) return false;
+  if (outline && has_single_adjacency(graph, a)) return true;
+  const auto direction = [](const auto* arch) {
+    return std::pair<double, double>(arch->endNode->position.x - arch->startNode->position.x,
+                                     arch->endNode->position.y - arch->startNode->position.y);
+  };
+  const auto [ax, ay] = direction(a);
+  const auto [bx, by] = direction(b);
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la <= 0.0 || lb <= 0.0) return false;
+  return std::fabs(ax * by - ay * bx) <= 1e-9 * la * lb;
 }
 
 // Whether a generated rectangle of the graph lies against a face that

@@ -63,11 +63,13 @@ bool lies_between_two_materials(const Graph& graph, const typename Graph::Arch* 
 // Breadth-first from `start` over the arches linked at the start and end
 // node of each arch taken (incoming first, then outgoing): a neighbour joins
 // when not yet visited, its boundary id equals the start arch's or is -1,
-// and it lies on the outline; every other arch met adds its id to `ids`
-// when given. The run is appended to `out` in visiting order. The arches'
-// scratch pointers mark visits and are null again on return.
-template <typename Graph, typename ArchList>
-void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& out, std::set<int>* ids = nullptr) {
+// and `joins(from, neighbour)` holds (by default: it lies on the outline);
+// every other arch met adds its id to `ids` when given. The run is appended
+// to `out` in visiting order. The arches' scratch pointers mark visits and
+// are null again on return.
+template <typename Graph, typename ArchList, typename Joins>
+void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& out, std::set<int>* ids,
+                          const Joins& joins) {
   using Arch = typename Graph::Arch;
   static char visitedMark;
   const int id = start->boundaryID;
@@ -82,8 +84,7 @@ void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& o
       ArchLinkRange<Arch> links(node->inArches, node->outArches);
       for (auto it = links.Begin(), end = links.End(); it != end; it.Increment()) {
         Arch* b = *it;
-        if (b->userData != &visitedMark && (b->boundaryID == id || b->boundaryID == -1) &&
-            has_single_adjacency(graph, b)) {
+        if (b->userData != &visitedMark && (b->boundaryID == id || b->boundaryID == -1) && joins(a, b)) {
           b->userData = &visitedMark;
           queue.push_back(b);
         } else if (ids) {
@@ -93,6 +94,12 @@ void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& o
     }
   }
   for (Arch* a : listed) a->userData = nullptr;
+}
+
+template <typename Graph, typename ArchList>
+void collect_boundary_run(Graph& graph, typename Graph::Arch* start, ArchList& out, std::set<int>* ids = nullptr) {
+  collect_boundary_run(graph, start, out, ids,
+                       [&graph](const auto*, const auto* b) { return has_single_adjacency(graph, b); });
 }
 
 // The boundaries next to the arch: at its start node and at its end node,
