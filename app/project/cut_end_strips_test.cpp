@@ -18,7 +18,8 @@
 //   reopen (walls moved along their joint gave 66 % more once the first
 //   run had taken the conditions off the faces in the plane of the cut);
 // - with the copy, the sum of each alone within 0.1 %.
-// OMBREL_CUT_END_SEEDS=N runs N seeds of each family (the longer run);
+// OMBREL_CUT_END_SEEDS=N runs N seeds of each family (the longer run),
+// OMBREL_CUT_END_SEED=K the seed K alone;
 // OMBREL_CUT_END_SAVE=FOLDER keeps the drawings of copies partly inside the
 // box there.
 #include <gtest/gtest.h>
@@ -47,9 +48,19 @@ using section_properties_detail::scaled;
 using section_properties_detail::turned;
 using section_properties_detail::variant;
 
-std::uint64_t seed_count(std::uint64_t ci) {
-  if (const char* v = std::getenv("OMBREL_CUT_END_SEEDS")) return std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10));
-  return ci;
+// The seeds a test runs: 1 to `ci`, else as the environment asks.
+struct Seeds {
+  std::uint64_t first = 1, last = 1;
+  unsigned long long Count() const { return last - first + 1; }
+};
+Seeds seeds_to_run(std::uint64_t ci) {
+  if (const char* v = std::getenv("OMBREL_CUT_END_SEED")) {
+    const std::uint64_t one = std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10));
+    return {one, one};
+  }
+  if (const char* v = std::getenv("OMBREL_CUT_END_SEEDS"))
+    return {1, std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10))};
+  return {1, ci};
 }
 
 // A junction whose cut ends the generated strips are to close (`open`), or
@@ -204,9 +215,9 @@ void random_history(std::uint64_t seed, Drawing& d, Drawing& fresh, std::string&
 }
 
 TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistory) {
-  const std::uint64_t seeds = seed_count(8);
+  const Seeds seeds = seeds_to_run(8);
   int wrong = 0;
-  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const GeneratedSection s = junction(seed, true), ref = junction(seed, false);
     SCOPED_TRACE(s.Describe());
     const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -238,7 +249,7 @@ TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistor
     EXPECT_FALSE(after.unassigned) << history;
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
   }
-  std::printf("[ cut ends ] %llu junctions, %d with a fault\n", static_cast<unsigned long long>(seeds), wrong);
+  std::printf("[ cut ends ] %llu junctions, %d with a fault\n", seeds.Count(), wrong);
 }
 
 // Where a copy of the junction goes so that its box overlaps the
@@ -295,9 +306,9 @@ CopyInTheBox copy_in_the_box(const GeneratedSection& s, SeededNumbers& r) {
 // and strips, and the drawing gives the sum of each alone (3 of 149 such
 // drawings were 1.5 % under to 4.75 % over).
 TEST(CutEndStrips, ACopyPartlyInsideTheBoxGivesTheSumOfEachAlone) {
-  const std::uint64_t seeds = seed_count(8);
+  const Seeds seeds = seeds_to_run(8);
   int wrong = 0;
-  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const GeneratedSection s = junction(seed, true);
     SeededNumbers r(seed * 131 + 17);
     const CopyInTheBox copy = copy_in_the_box(s, r);
@@ -333,8 +344,7 @@ TEST(CutEndStrips, ACopyPartlyInsideTheBoxGivesTheSumOfEachAlone) {
     EXPECT_NEAR(both.l2d, 2 * alone.l2d, 2e-3 * alone.l2d) << (both.l2d / (2 * alone.l2d) - 1) * 100 << " %";
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
   }
-  std::printf("[ cut ends ] %llu copies partly inside the box, %d with a fault\n",
-              static_cast<unsigned long long>(seeds), wrong);
+  std::printf("[ cut ends ] %llu copies partly inside the box, %d with a fault\n", seeds.Count(), wrong);
 }
 
 // A layered wall with copies laid against its exterior face, each moved
@@ -353,9 +363,9 @@ boost::shared_ptr<ProjectData> walls_face_to_face(const GeneratedSection& s, con
 }
 
 TEST(CutEndStrips, WallsFaceToFaceGiveTheFreshFigureWhateverTheHistory) {
-  const std::uint64_t seeds = seed_count(4);
+  const Seeds seeds = seeds_to_run(4);
   int wrong = 0;
-  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     SeededNumbers r(seed * 31 + 7);
     GeneratedSection s;
     s.seed = seed;
@@ -405,7 +415,7 @@ TEST(CutEndStrips, WallsFaceToFaceGiveTheFreshFigureWhateverTheHistory) {
     EXPECT_FALSE(after.unassigned) << history << section_properties_detail::text_of(after.conditions);
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
   }
-  std::printf("[ cut ends ] %llu walls face to face, %d with a fault\n", static_cast<unsigned long long>(seeds), wrong);
+  std::printf("[ cut ends ] %llu walls face to face, %d with a fault\n", seeds.Count(), wrong);
 }
 
 }  // namespace
