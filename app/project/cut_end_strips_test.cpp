@@ -20,8 +20,8 @@
 // - with the copy, the sum of each alone within 0.1 %.
 // OMBREL_CUT_END_SEEDS=N runs N seeds of each family (the longer run),
 // OMBREL_CUT_END_SEED=K the seed K alone;
-// OMBREL_CUT_END_SAVE=FOLDER keeps the drawings of copies partly inside the
-// box there.
+// OMBREL_CUT_END_SAVE=FOLDER keeps the junctions drawn and their copies
+// partly inside the box there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,6 +222,10 @@ TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistor
     SCOPED_TRACE(s.Describe());
     const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     GeneratedProject g(s, "medium"), closed(ref, "medium");
+    if (const char* keep = std::getenv("OMBREL_CUT_END_SAVE"))
+      EXPECT_TRUE(
+          g.project->Save((std::filesystem::path(keep) / ("junction_" + std::to_string(seed) + ".kdp")).wstring(),
+                          kSaveText | kSaveDropResults));
     const RunAnswer a = run_section(*g.project), want = run_section(*closed.project);
     ASSERT_TRUE(a.succeeded) << a.reason;
     ASSERT_TRUE(want.succeeded) << want.reason;
