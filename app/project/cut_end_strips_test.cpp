@@ -256,6 +256,38 @@ TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistor
   std::printf("[ cut ends ] %llu junctions, %d with a fault\n", seeds.Count(), wrong);
 }
 
+// The sections of the shared generator whose cut end is drawn open (L
+// corners, among them legs of unequal reach, and T junctions; a metal layer
+// beside an insulating one now and then): the figure of the same section
+// with every cut end drawn adiabatic.
+TEST(CutEndStrips, GeneratedSectionsWithAnOpenCutEndGetTheFigureOfTheirEndsDrawn) {
+  const Seeds seeds = seeds_to_run(4);
+  int wrong = 0;
+  unsigned long long tried = 0;
+  for (std::uint64_t seed = 1; tried < seeds.last; ++seed) {
+    GeneratedSection s = generate_section(seed);
+    if (!s.openCutEnd) continue;
+    if (++tried < seeds.first) continue;
+    GeneratedSection ref = s;
+    ref.openCutEnd = false;
+    ref.endsDrawn = true;
+    SCOPED_TRACE(s.Describe());
+    const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    GeneratedProject g(s, "medium"), closed(ref, "medium");
+    const RunAnswer a = run_section(*g.project), want = run_section(*closed.project);
+    ASSERT_TRUE(a.succeeded) << a.reason;
+    ASSERT_TRUE(want.succeeded) << want.reason;
+    EXPECT_FALSE(a.unassigned) << section_properties_detail::text_of(a.conditions);
+    EXPECT_FALSE(want.unassigned) << section_properties_detail::text_of(want.conditions);
+    EXPECT_NEAR(exterior_length(a), exterior_length(want), 1e-6 * exterior_length(want))
+        << section_properties_detail::text_of(a.conditions);
+    EXPECT_EQ(strip_over_assigned_face(*g.project), "");
+    EXPECT_NEAR(a.l2d, want.l2d, 1e-3 * want.l2d) << (a.l2d / want.l2d - 1) * 100 << " %";
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
+  }
+  std::printf("[ cut ends ] %llu generated sections with an open cut end, %d with a fault\n", tried, wrong);
+}
+
 // Where a copy of the junction goes so that its box overlaps the
 // junction's, clear of it by whole millimetres (in the section's axes, mm),
 // perhaps turned half round about its origin first:
