@@ -2,8 +2,9 @@
 // interior and exterior face carrying the user's condition: L corners (legs
 // equal and short, a concrete column over the corner or none), T junctions
 // and slabs reaching into the room, each at a quarter turn and perhaps
-// mirrored, with a copy partly inside its box or alone, and walls laid face
-// to face, aligned or moved along their joint, two or three in a staircase.
+// mirrored, with a copy partly inside its box or alone, the shared
+// generator's sections with a cut end drawn open, and walls laid face to
+// face, aligned or moved along their joint, two or three in a staircase.
 // Held to:
 // - every cut end closed and none of the user's faces covered: no outline
 //   edge takes the automatic condition, and the exterior condition covers
