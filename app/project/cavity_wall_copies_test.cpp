@@ -309,9 +309,9 @@ TEST(CavityWallCopies, CopiesApartInEveryDirectionGiveTwiceOneCopy) {
   }
   for (std::uint64_t seed = 1, tried = 0; tried < count; ++seed) {
     const GeneratedSection g = testing::generate_section(seed);
-    // Frames are copied in their own tests; sections with a cut end left to
-    // the automatic condition give that condition's figure.
-    if (g.kind == testing::SectionKind::kFrameWithCavities || g.openCutEnd) continue;
+    // Frames are copied in their own tests. A cut end drawn without its
+    // adiabatic area is closed by the generated strips, in each copy.
+    if (g.kind == testing::SectionKind::kFrameWithCavities) continue;
     ++tried;
     SeededNumbers r(seed * 7 + 1);
     std::vector<Placement> where = {placements()[r.Between(0, 3)], placements()[r.Between(4, 5)]};

@@ -1,9 +1,11 @@
 // Sections whose cut ends the generated adiabatic strips close, every
 // interior and exterior face carrying the user's condition: L corners (legs
-// equal and short), T junctions and slabs reaching
-// into the room, each at a quarter turn and perhaps mirrored, and walls
-// laid face to face, aligned or moved along their joint, two or three in a
-// staircase. Held to:
+// equal and short, a concrete column over the corner or none), T junctions
+// and slabs reaching into the room, each at a quarter turn and perhaps
+// mirrored, with a copy partly inside its box or alone, the shared
+// generator's sections with a cut end drawn open, and walls laid face to
+// face, aligned or moved along their joint, two or three in a staircase.
+// Held to:
 // - every cut end closed and none of the user's faces covered: no outline
 //   edge takes the automatic condition, and the exterior condition covers
 //   the drawn exterior faces, no more and no less;
@@ -15,13 +17,18 @@
 //   after a seeded history of moves, quarter turns, mirrors, scales and
 //   back, heat-flow buttons, runs between, invalidations, and a save and
 //   reopen (walls moved along their joint gave 66 % more once the first
-//   run had taken the conditions off the faces in the plane of the cut).
-// OMBREL_CUT_END_SEEDS=N runs N seeds of each family (the longer run).
+//   run had taken the conditions off the faces in the plane of the cut);
+// - with the copy, the sum of each alone within 0.1 %.
+// OMBREL_CUT_END_SEEDS=N runs N seeds of each family (the longer run),
+// OMBREL_CUT_END_SEED=K the seed K alone;
+// OMBREL_CUT_END_SAVE=FOLDER keeps the junctions drawn and their copies
+// partly inside the box there.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,9 +49,19 @@ using section_properties_detail::scaled;
 using section_properties_detail::turned;
 using section_properties_detail::variant;
 
-std::uint64_t seed_count(std::uint64_t ci) {
-  if (const char* v = std::getenv("OMBREL_CUT_END_SEEDS")) return std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10));
-  return ci;
+// The seeds a test runs: 1 to `ci`, else as the environment asks.
+struct Seeds {
+  std::uint64_t first = 1, last = 1;
+  unsigned long long Count() const { return last - first + 1; }
+};
+Seeds seeds_to_run(std::uint64_t ci) {
+  if (const char* v = std::getenv("OMBREL_CUT_END_SEED")) {
+    const std::uint64_t one = std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10));
+    return {one, one};
+  }
+  if (const char* v = std::getenv("OMBREL_CUT_END_SEEDS"))
+    return {1, std::max<std::uint64_t>(1, std::strtoull(v, nullptr, 10))};
+  return {1, ci};
 }
 
 // A junction whose cut ends the generated strips are to close (`open`), or
@@ -84,6 +101,9 @@ GeneratedSection junction(std::uint64_t seed, bool open) {
   s.offsetYMm = r.Between(-2000, 2000);
   s.openCutEnd = open;
   s.endsDrawn = !open;
+  // Every other pair of L corners has a concrete column drawn over its
+  // corner.
+  s.column = s.kind == SectionKind::kLJunction && (seed / 4) % 2 == 1;
   return s;
 }
 
@@ -196,13 +216,17 @@ void random_history(std::uint64_t seed, Drawing& d, Drawing& fresh, std::string&
 }
 
 TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistory) {
-  const std::uint64_t seeds = seed_count(8);
+  const Seeds seeds = seeds_to_run(8);
   int wrong = 0;
-  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const GeneratedSection s = junction(seed, true), ref = junction(seed, false);
     SCOPED_TRACE(s.Describe());
     const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
     GeneratedProject g(s, "medium"), closed(ref, "medium");
+    if (const char* keep = std::getenv("OMBREL_CUT_END_SAVE"))
+      EXPECT_TRUE(
+          g.project->Save((std::filesystem::path(keep) / ("junction_" + std::to_string(seed) + ".kdp")).wstring(),
+                          kSaveText | kSaveDropResults));
     const RunAnswer a = run_section(*g.project), want = run_section(*closed.project);
     ASSERT_TRUE(a.succeeded) << a.reason;
     ASSERT_TRUE(want.succeeded) << want.reason;
@@ -230,7 +254,134 @@ TEST(CutEndStrips, JunctionsGetTheFigureOfTheirCutEndsAdiabaticWhateverTheHistor
     EXPECT_FALSE(after.unassigned) << history;
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
   }
-  std::printf("[ cut ends ] %llu junctions, %d with a fault\n", static_cast<unsigned long long>(seeds), wrong);
+  std::printf("[ cut ends ] %llu junctions, %d with a fault\n", seeds.Count(), wrong);
+}
+
+// The sections of the shared generator whose cut end is drawn open (L
+// corners, among them legs of unequal reach, and T junctions; a metal layer
+// beside an insulating one now and then): the figure of the same section
+// with every cut end drawn adiabatic.
+TEST(CutEndStrips, GeneratedSectionsWithAnOpenCutEndGetTheFigureOfTheirEndsDrawn) {
+  const Seeds seeds = seeds_to_run(4);
+  int wrong = 0;
+  unsigned long long tried = 0;
+  for (std::uint64_t seed = 1; tried < seeds.last; ++seed) {
+    GeneratedSection s = generate_section(seed);
+    if (!s.openCutEnd) continue;
+    if (++tried < seeds.first) continue;
+    GeneratedSection ref = s;
+    ref.openCutEnd = false;
+    ref.endsDrawn = true;
+    SCOPED_TRACE(s.Describe());
+    const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    GeneratedProject g(s, "medium"), closed(ref, "medium");
+    const RunAnswer a = run_section(*g.project), want = run_section(*closed.project);
+    ASSERT_TRUE(a.succeeded) << a.reason;
+    ASSERT_TRUE(want.succeeded) << want.reason;
+    EXPECT_FALSE(a.unassigned) << section_properties_detail::text_of(a.conditions);
+    EXPECT_FALSE(want.unassigned) << section_properties_detail::text_of(want.conditions);
+    EXPECT_NEAR(exterior_length(a), exterior_length(want), 1e-6 * exterior_length(want))
+        << section_properties_detail::text_of(a.conditions);
+    EXPECT_EQ(strip_over_assigned_face(*g.project), "");
+    EXPECT_NEAR(a.l2d, want.l2d, 1e-3 * want.l2d) << (a.l2d / want.l2d - 1) * 100 << " %";
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
+  }
+  std::printf("[ cut ends ] %llu generated sections with an open cut end, %d with a fault\n", tried, wrong);
+}
+
+// Where a copy of the junction goes so that its box overlaps the
+// junction's, clear of it by whole millimetres (in the section's axes, mm),
+// perhaps turned half round about its origin first:
+// - an L corner's copy in its open corner, its outer faces 5 to 150 mm off
+//   the inner faces; turned, its legs there instead, the inner faces of the
+//   two turned to each other;
+// - a T junction's or a slab's copy in the room beside the partition or
+//   the slab, above or below it, its exterior face 5 to 150 mm off the
+//   interior face and its cut end 10 to 150 mm past the nose; turned, the
+//   two noses side by side between the walls, each 10 to 150 mm off the
+//   other's wall.
+// The strips facing the other copy are a third of the gap thick.
+struct CopyInTheBox {
+  bool turned = false;
+  P by;  // the copy's move (m), after the turn
+  std::string where;
+};
+CopyInTheBox copy_in_the_box(const GeneratedSection& s, SeededNumbers& r) {
+  CopyInTheBox c;
+  c.turned = r.Chance(0.5);
+  std::ostringstream o;
+  int dx = 0, dy = 0;
+  if (s.kind == SectionKind::kLJunction) {
+    const int t = s.layers[0].mm + s.layers[1].mm, g1 = r.Between(5, 150), g2 = r.Between(5, 150);
+    dx = t + g1 + (c.turned ? t + s.reachMm : 0);
+    dy = t + g2 + (c.turned ? t + s.OtherReachMm() : 0);
+    o << (c.turned ? "turned half round, its legs" : "") << " in the open corner, " << g1 << " and " << g2
+      << " mm off its inner faces";
+  } else {
+    const int y0 = s.kind == SectionKind::kTJunction ? (s.heightMm - s.partMm) / 2 : s.lowMm, y1 = y0 + s.partMm;
+    const int off = r.Between(c.turned ? 10 : 5, std::min(150, s.reachMm - 5)), past = r.Between(10, 150);
+    const bool above = r.Chance(0.5);
+    if (c.turned) {
+      dx = -s.reachMm - off;
+      dy = above ? 2 * y1 + past : 2 * y0 - past;
+      o << "turned half round, its nose " << (above ? "above" : "below") << " the nose, " << past << " mm apart, each "
+        << off << " mm off the other's wall";
+    } else {
+      dx = -s.DepthMm() - off;
+      dy = above ? y1 + past : y0 - past - s.heightMm;
+      o << "in the room " << (above ? "above" : "below") << " the nose, " << off << " mm off the interior face, "
+        << past << " mm past the nose";
+    }
+  }
+  c.where = o.str();
+  c.by = s.At(dx, dy) - s.At(0, 0);
+  return c;
+}
+
+// A copy placed partly inside the junction's box, neither overlapping nor
+// touching it, merged as File > Merge merges it: each keeps its own cut ends
+// and strips, and the drawing gives the sum of each alone (3 of 149 such
+// drawings were 1.5 % under to 4.75 % over).
+TEST(CutEndStrips, ACopyPartlyInsideTheBoxGivesTheSumOfEachAlone) {
+  const Seeds seeds = seeds_to_run(8);
+  int wrong = 0;
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
+    const GeneratedSection s = junction(seed, true);
+    SeededNumbers r(seed * 131 + 17);
+    const CopyInTheBox copy = copy_in_the_box(s, r);
+    SCOPED_TRACE(s.Describe() + ", a copy " + copy.where);
+    const std::size_t before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    const TempFolder dir;
+    const auto file = dir.path() / "junction.kdp";
+    GeneratedProject one(s, "medium");
+    const RunAnswer alone = run_section(*one.project);
+    ASSERT_TRUE(alone.succeeded) << alone.reason;
+    // Turned about the origin of the section's axes, which stays put.
+    const P o = s.At(0, 0);
+    if (copy.turned)
+      Drawing{one.project}.Transform(variant(
+          "__rotation__",
+          {{"rotation", 180.0f}, {"center", ci::math::vec2<float>(static_cast<float>(o.x), static_cast<float>(o.y))}}));
+    ASSERT_TRUE(one.project->Save(file.wstring(), kSaveText | kSaveDropResults));
+    GeneratedProject g(s, "medium");
+    std::string why;
+    ASSERT_TRUE(merge_into(g.project, file, moved(copy.by.x, copy.by.y), &why)) << why;
+    // OMBREL_CUT_END_SAVE=FOLDER keeps each merged drawing, to be opened in
+    // the window.
+    if (const char* keep = std::getenv("OMBREL_CUT_END_SAVE"))
+      EXPECT_TRUE(g.project->Save(
+          (std::filesystem::path(keep) / ("copy_in_the_box_" + std::to_string(seed) + ".kdp")).wstring(),
+          kSaveText | kSaveDropResults));
+    const RunAnswer both = run_section(*g.project);
+    ASSERT_TRUE(both.succeeded) << both.reason;
+    EXPECT_FALSE(both.unassigned) << section_properties_detail::text_of(both.conditions);
+    EXPECT_NEAR(exterior_length(both), 2 * exterior_length(alone), 2e-6 * exterior_length(alone))
+        << section_properties_detail::text_of(both.conditions);
+    EXPECT_EQ(strip_over_assigned_face(*g.project), "");
+    EXPECT_NEAR(both.l2d, 2 * alone.l2d, 2e-3 * alone.l2d) << (both.l2d / (2 * alone.l2d) - 1) * 100 << " %";
+    if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
+  }
+  std::printf("[ cut ends ] %llu copies partly inside the box, %d with a fault\n", seeds.Count(), wrong);
 }
 
 // A layered wall with copies laid against its exterior face, each moved
@@ -249,9 +400,9 @@ boost::shared_ptr<ProjectData> walls_face_to_face(const GeneratedSection& s, con
 }
 
 TEST(CutEndStrips, WallsFaceToFaceGiveTheFreshFigureWhateverTheHistory) {
-  const std::uint64_t seeds = seed_count(4);
+  const Seeds seeds = seeds_to_run(4);
   int wrong = 0;
-  for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+  for (std::uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
     SeededNumbers r(seed * 31 + 7);
     GeneratedSection s;
     s.seed = seed;
@@ -301,7 +452,7 @@ TEST(CutEndStrips, WallsFaceToFaceGiveTheFreshFigureWhateverTheHistory) {
     EXPECT_FALSE(after.unassigned) << history << section_properties_detail::text_of(after.conditions);
     if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != before) ++wrong;
   }
-  std::printf("[ cut ends ] %llu walls face to face, %d with a fault\n", static_cast<unsigned long long>(seeds), wrong);
+  std::printf("[ cut ends ] %llu walls face to face, %d with a fault\n", seeds.Count(), wrong);
 }
 
 }  // namespace

@@ -460,8 +460,13 @@ inline void draw_l_junction(const GeneratedSection& s, const Pen& pen) {
   pen.Polygon({{0, 0}, {L, 0}, {L, e}, {e, e}, {e, H}, {0, H}});
   pen.Polygon({{e, e}, {L, e}, {L, t}, {t, t}, {t, H}, {e, H}});
   if (s.column) {
+    // The layers' inner lines cross the column too: it is two areas, the
+    // outer layer's corner and the inner layer's square, both concrete (a
+    // piece left unfilled is a hole in the corner whose sides take the
+    // automatic condition).
     pen.Rect(0, 0, t, t);
-    pen.Fill(t / 2.0, t / 2.0, wall_material({L"Reinforced concrete", 2.3}));
+    pen.Fill(e / 2.0, e / 2.0, wall_material({L"Reinforced concrete", 2.3}));
+    pen.Fill((e + t) / 2.0, (e + t) / 2.0, wall_material({L"Reinforced concrete", 2.3}));
     pen.Fill((t + L) / 2.0, e / 2.0, wall_material(s.layers[0].material));
     pen.Fill((t + L) / 2.0, (e + t) / 2.0, wall_material(s.layers[1].material));
   }

@@ -45,6 +45,18 @@ struct PolygonDrawing {
     for (std::size_t i = first; i < points.size(); ++i) lines.emplace_back(i, i + 1 < points.size() ? i + 1 : first);
   }
   void Box(P low, P high) { Polygon({low, P(high.x, low.y), high, P(low.x, high.y)}); }
+  // Lines through the corners given, each corner one point wherever it
+  // comes again (lines split where they meet, as the planar graph has them).
+  void Path(std::initializer_list<P> corners) {
+    std::size_t last = points.size();
+    for (const P& c : corners) {
+      std::size_t i = 0;
+      while (i < points.size() && !(points[i].x == c.x && points[i].y == c.y)) ++i;
+      if (i == points.size()) points.push_back(c);
+      if (last < points.size() && last != i) lines.emplace_back(last, i);
+      last = i;
+    }
+  }
 };
 
 // The stage wired as the project wires it: one graph shared by its input
@@ -1069,6 +1081,15 @@ TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
   corner.Polygon({P(0, 0), P(1, 0), P(1, 0.3), P(0.3, 0.3), P(0.3, 1), P(0, 1)});
   const std::vector<Segment> cornerFaces = {{P(0, 0), P(1, 0)}, {P(0, 0), P(0, 1)}, {P(1, 0.3), P(0.3, 0.3)},
                                             {P(0.3, 0.3), P(0.3, 1)}};
+  // The same corner in two layers (0.1 outside), a column drawn over the
+  // corner: its sides split the exterior faces, and with the layers' line
+  // they part the corner into areas of their own.
+  Drawing column;
+  column.Path({P(0, 0), P(0.3, 0), P(1, 0), P(1, 0.1), P(1, 0.3), P(0.3, 0.3), P(0.3, 1), P(0.1, 1), P(0, 1), P(0, 0.3),
+               P(0, 0)});
+  column.Path({P(1, 0.1), P(0.3, 0.1), P(0.1, 0.1), P(0.1, 0.3), P(0.1, 1)});
+  column.Path({P(0.3, 0), P(0.3, 0.1), P(0.3, 0.3)});
+  column.Path({P(0, 0.3), P(0.1, 0.3), P(0.3, 0.3)});
   // A wall 0.3 deep and 2 high with a partition reaching 1 into the room
   // from its interior face; the partition's end carries no condition.
   Drawing tee;
@@ -1124,6 +1145,8 @@ TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
   } cases[] = {
       {"an L corner, left and right", corner, StripSides::kLeftRight, along(cornerFaces), cornerEnds, 0},
       {"an L corner, below and above", corner, StripSides::kBelowAbove, along(cornerFaces), cornerEnds, 0},
+      {"a column corner, left and right", column, StripSides::kLeftRight, along(cornerFaces), cornerEnds, 0},
+      {"a column corner, below and above", column, StripSides::kBelowAbove, along(cornerFaces), cornerEnds, 0},
       {"an L corner before its faces are known", corner, StripSides::kLeftRight, {},
        {{P(0, 0), P(0, 1), kStripLeft}, {P(1, 0), P(1, 0.3), kStripRight}}, 2},
       // Its outer face at x = 0 left without a condition: the button makes
