@@ -189,8 +189,10 @@ inline std::pair<P, P> drawing_box(const ProjectData& project) {
 
 // The mesh quality a section is run at: a layered wall's field is
 // one-dimensional, exact on the coarsest mesh; frames and junctions carry
-// two-dimensional fields that the medium mesh holds to 0.05 % wherever they
-// lie.
+// two-dimensional fields that the medium mesh gives alike, wherever they
+// lie, to within 0.05 % as a rule and 0.1 % at worst (a column corner under
+// thin insulation meshed beside a copy of itself: 0.1008 % in 1 of 1000
+// seeded drawings, 0.035 % at the high quality).
 inline std::string section_quality(const GeneratedSection& s) {
   return s.kind == SectionKind::kLayeredWall ? "low" : "medium";
 }
