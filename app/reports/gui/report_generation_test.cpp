@@ -351,6 +351,9 @@ TEST_F(ReportGeneration, RunWarningsAreSaidWhereverTheTemplateLeavesThem) {
   } cases[] = {
       {"tag in the template", warned, L"Warnings<run_warnings?optional=yes:hidden=yes>\n<run_warnings?optional=yes>\nL2D",
        L"Warnings\n" + warned + L"\nL2D\n"},
+      {"several lines", warned + L"\n2 edges take \"Internal\".",
+       L"Warnings<run_warnings?optional=yes:hidden=yes>\n<run_warnings?optional=yes>\nL2D",
+       L"Warnings\n" + warned + L"\n2 edges take \"Internal\".\nL2D\n"},
       {"no tag in the template", warned, L"L2D", L"Warnings of the run: " + warned + L"\nL2D\n"},
       {"no warnings", L"", L"Warnings<run_warnings?optional=yes:hidden=yes>\n<run_warnings?optional=yes>\nL2D",
        L"L2D\n"},
