@@ -191,5 +191,63 @@ TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
   EXPECT_GT(lostSomewhere, 0) << "no frame lost a zone to a turned copy";
 }
 
+// A frame and a copy of it turned by 0, 90, 180 or 270 degrees, merged
+// apart from it (a seeded gap of 5 mm to 1 m on a seeded side): each is a
+// section of its own, and keeps what it makes alone, the zones of each
+// drawing alone (the copy moved where the merge lays it) one for one, and
+// the merged L2D the two drawings' own. A zone whose end splits a face
+// gives the far piece a node the sections were found without: a recess
+// starting there must still follow its own section's flow, not the whole
+// drawing's (frame4 beside a copy turned by a half lost 26 mm of zone on
+// each, L2D +1.2 %).
+TEST(MergedZones, SectionsApartKeepTheZonesAndFiguresOfEachAlone) {
+  const std::filesystem::path data = std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata";
+  const std::filesystem::path frames[] = {data / "frame3.kdn", data / "frame4.kdn", data / "frame7.kdn",
+                                          std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp"};
+  const auto open = [](const std::filesystem::path& file) {
+    auto p = GeneratedProject::Make();
+    EXPECT_TRUE(load_file(file.wstring(), p)) << file;
+    return p;
+  };
+  SeededNumbers r(20261218);
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.filename().string());
+    const auto alone = open(frame);
+    const boundary_segments_t own = zones_of(*alone).zones;
+    const RunAnswer ownRun = run_section(*alone);
+    ASSERT_TRUE(ownRun.succeeded) << ownRun.reason;
+    const auto [mn, mx] = zdetail::drawing_box(*alone);
+    for (const double degrees : {0.0, 90.0, 180.0, 270.0}) {
+      const int side = r.Between(0, 3);  // above, below, right, left
+      const double gap = 0.005 * std::pow(200.0, r.Unit());
+      SCOPED_TRACE(::testing::Message() << "turned by " << degrees << ", " << gap * 1e3 << " mm "
+                                      << (side == 0 ? "above" : side == 1 ? "below" : side == 2 ? "right" : "left"));
+      const TempFolder dir;
+      const auto file = dir.path() / "copy.kdn";
+      const auto copy = open(frame);
+      if (degrees != 0) ci::transformation_descriptor(copy, 0, zdetail::turned(degrees), {});
+      ASSERT_TRUE(copy->Save(file.wstring(), kSaveDropResults));
+      const auto [cmn, cmx] = zdetail::drawing_box(*copy);
+      const ZP by = side == 0   ? ZP(mn.x - cmn.x, mx.y - cmn.y + gap)
+                    : side == 1 ? ZP(mn.x - cmn.x, mn.y - cmx.y - gap)
+                    : side == 2 ? ZP(mx.x - cmn.x + gap, mn.y - cmn.y)
+                                : ZP(mn.x - cmx.x - gap, mn.y - cmn.y);
+      ci::transformation_descriptor(copy, 0, zdetail::moved(by.x, by.y), {});
+      const boundary_segments_t before = joined(own, zones_of(*copy).zones);
+      const RunAnswer copyRun = run_section(*copy);
+      ASSERT_TRUE(copyRun.succeeded) << copyRun.reason;
+      const auto merged = open(frame);
+      std::string why;
+      ASSERT_TRUE(merge_into(merged, file, zdetail::moved(by.x, by.y), &why)) << why;
+      const boundary_segments_t after = zones_of(*merged).zones;
+      EXPECT_NEAR(total_length(uncovered_stretches(before, after, 1e-6, 0.0)), 0.0, 1e-9) << "zone lost";
+      EXPECT_NEAR(total_length(uncovered_stretches(after, before, 1e-6, 0.0)), 0.0, 1e-9) << "zone made";
+      const RunAnswer both = run_section(*merged);
+      ASSERT_TRUE(both.succeeded) << both.reason;
+      EXPECT_NEAR(both.l2d, ownRun.l2d + copyRun.l2d, kL2DTolerance * (ownRun.l2d + copyRun.l2d));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -167,6 +167,27 @@ namespace {
 
 using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
 
+// The separate section a node of the zones' graph lies in. A node a zone's
+// end split an arch at came after the sections were found: it lies on
+// that arch, and the arches from it lead along the arch to the node it
+// ended at, whose section it is in. A recess starting on the far piece of
+// a split face then follows the flow of its own section, as it did where
+// the piece was whole, not the whole drawing's.
+std::optional<std::size_t> section_of_node(const SectionFlows& flows, const boundary_graph_t::Node* node) {
+  const std::size_t known = flows.sectionOfNode.size();
+  for (std::size_t steps = 0; node && steps <= known; ++steps) {
+    if (node->index < known) return flows.sectionOfNode[node->index];
+    const boundary_graph_t::Node* next = nullptr;
+    for (const Arch* a : node->outArches)
+      if (a && a->endNode && a->endNode != node) {
+        next = a->endNode;
+        break;
+      }
+    node = next;
+  }
+  return std::nullopt;
+}
+
 // The passes, the recess search following the flow of the arch each
 // recess starts at (its section's: one along a chain), over the faces of
 // every condition of `faces` at once: one surface, though the user gave
@@ -366,9 +387,10 @@ std::function<ci::math::vec2<double>(const Arch&)> BoundaryIncreasedResistanceVa
   // the others.
   auto flows = std::make_shared<const SectionFlows>(find_section_flows(graph, &source, sides, s.hint));
   return [flow, flows](const Arch& arch) {
-    const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
-    if (flows->sections.size() < 2 || i >= flows->sectionOfNode.size()) return flow;
-    const HeatFlowDirection& own = flows->sections[flows->sectionOfNode[i]].direction;
+    if (flows->sections.size() < 2) return flow;
+    const std::optional<std::size_t> k = section_of_node(*flows, arch.startNode);
+    if (!k) return flow;
+    const HeatFlowDirection& own = flows->sections[*k].direction;
     return own.StandsAlone() ? own.Vector() : flow;
   };
 }
