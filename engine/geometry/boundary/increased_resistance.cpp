@@ -397,7 +397,7 @@ std::function<ci::math::vec2<double>(const Arch&)> BoundaryIncreasedResistanceVa
 
 void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, const boundary_graph_t& source,
                                                      const Settings& s, const ConditionSides& sides,
-                                                     const std::vector<ZonePass>& passes, const OwnFlow* own) {
+                                                     const std::vector<ZonePass>& passes) {
   // Taken before the unset ids are filled in: the faces where the drawing is
   // cut off take a neighbour's id there, but are no surface a recess starts
   // or ends on.
@@ -406,12 +406,7 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(target, unset_boundary_default(sides), unset_boundary_preference(sides));
   if (passes.empty()) return;
-  const FlowOf stage = StageFlow(target, source, s, sides);
-  const FlowOf flowOf = own ? FlowOf([&](const Arch& arch) {
-    const std::optional<ci::math::vec2<double>> o = (*own)(arch);
-    return o ? *o : stage(arch);
-  })
-                            : stage;
+  const FlowOf flowOf = StageFlow(target, source, s, sides);
   for (const ZonePass& pass : passes)
     increase_resistance_by_section(target, pass.faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
                                    pass.kinds, reference, &unlabelled, pass.drawn);
@@ -436,29 +431,6 @@ std::vector<BoundaryIncreasedResistanceValidator::ZonePass> BoundaryIncreasedRes
     if (sides.exteriorZoneId >= 0) passes.push_back({sides.exteriorZoneFaces, -1, {{8, sides.exteriorZoneId}}, {}});
   }
   return passes;
-}
-
-boost::shared_ptr<boundary_graph_t> BoundaryIncreasedResistanceValidator::ZonesFollowing(const OwnFlow& own) {
-  if (!Validate() || !own) return nullptr;
-  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
-  const auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
-  if (!source) return nullptr;
-  const Settings s = ReadSettings();
-  ConditionSides sides = FindSides();
-  const std::vector<ZonePass> passes = Passes(s, sides);
-  if (passes.empty()) return nullptr;
-  // Where every face's own flow is the stage's, the zones are the stage's.
-  const FlowOf stage = StageFlow(*source, *source, s, sides);
-  const bool differs = std::any_of(source->arches.begin(), source->arches.end(), [&](const Arch* a) {
-    const std::optional<ci::math::vec2<double>> o = own(*a);
-    if (!o) return false;
-    const ci::math::vec2<double> d = stage(*a);
-    return std::hypot(o->x - d.x, o->y - d.y) > 1e-9;
-  });
-  if (!differs) return nullptr;
-  auto graph = boost::make_shared<boundary_graph_t>(*source);
-  MakeZones(*graph, *source, s, sides, passes, &own);
-  return graph;
 }
 
 std::set<int> BoundaryIncreasedResistanceValidator::ZoneIds() {
