@@ -9,6 +9,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include "engine/geometry/boundary/increased_resistance.h"
+#include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace Ombrelquasite {
@@ -112,6 +113,34 @@ std::vector<ZoneStretch> uncovered_stretches(const boundary_segments_t& segments
   return out;
 }
 
+bool parts_meet(const std::vector<MergedPart>& parts) {
+  struct Box {
+    point mn, mx;
+  };
+  // Each section's box in the drawing's axes, widened by the joining distance.
+  const auto boxes_of = [](const MergedPart& part) {
+    std::vector<Box> boxes;
+    for (const ci::geometry::SectionFlow& s : part.flows.sections) {
+      const ci::geometry::FaceBox& b = s.box;
+      Box box{point(HUGE_VAL, HUGE_VAL), point(-HUGE_VAL, -HUGE_VAL)};
+      for (const point& q : {b.mn, b.mx, point(b.mn.x, b.mx.y), point(b.mx.x, b.mn.y)}) {
+        const point p = b.axes.ToWorld(q);
+        box.mn = point(std::min(box.mn.x, p.x), std::min(box.mn.y, p.y));
+        box.mx = point(std::max(box.mx.x, p.x), std::max(box.mx.y, p.y));
+      }
+      const point margin(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
+      boxes.push_back({box.mn - margin, box.mx + margin});
+    }
+    return boxes;
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      for (const Box& a : boxes_of(parts[i]))
+        for (const Box& b : boxes_of(parts[j]))
+          if (a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y) return true;
+  return false;
+}
+
 boundary_segments_t zone_edges_of(ci::geometry::BoundaryIncreasedResistanceValidator& stage) {
   boundary_segments_t out;
   if (!stage.Validate()) return out;
@@ -129,7 +158,7 @@ boundary_segments_t zone_edges_of(ci::geometry::BoundaryIncreasedResistanceValid
 ZoneChanges merged_zone_changes(ci::geometry::BoundaryIncreasedResistanceValidator& stage,
                                 const std::vector<MergedPart>& parts, double shortest) {
   ZoneChanges changes;
-  if (parts.size() < 2) return changes;
+  if (!parts_meet(parts)) return changes;
   boundary_segments_t before;
   for (const MergedPart& part : parts) before.insert(before.end(), part.zones.begin(), part.zones.end());
   if (!stage.Validate()) return changes;

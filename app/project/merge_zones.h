@@ -51,13 +51,19 @@ struct ZoneChanges {
 // faces away from where the parts meet.
 bool parts_flows_differ(const std::vector<MergedPart>& parts);
 
+// Whether a section of one part comes within the joining distance of a
+// section of another (their boxes, taken square to the drawing's axes):
+// only there can two parts' sections be one in the merged drawing, and its
+// zones differ from theirs.
+bool parts_meet(const std::vector<MergedPart>& parts);
+
 // The edges of the stage's output that carry a zone's condition
 // (validating it); none where the stage fails.
 boundary_segments_t zone_edges_of(ci::geometry::BoundaryIncreasedResistanceValidator& stage);
 
 // The zones the stage makes on the merged drawing (validating it) against
 // those the parts made alone; stretches shorter than `shortest` (m) are
-// left out. None for fewer than two parts or where the stage fails.
+// left out. None where the parts do not meet or the stage fails.
 ZoneChanges merged_zone_changes(ci::geometry::BoundaryIncreasedResistanceValidator& stage,
                                 const std::vector<MergedPart>& parts, double shortest = 1e-4);
 

@@ -443,7 +443,8 @@ MergedPart Merger::PartOf(const ProjectData& project, int c, int b, int k) {
 }
 
 void Merger::FindZoneChanges(int tc, int tb, int tk) {
-  if (parts.size() < 2) return;
+  // Parts apart keep their own zones: the stages need not run here.
+  if (!parts_meet(parts)) return;
   const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
       target->GetValidatorGraph()->GetIncreasedResistanceValidator(tc, tb, tk));
   if (!stage) return;
