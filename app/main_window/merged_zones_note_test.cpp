@@ -14,7 +14,8 @@ using ZnP = ci::math::vec2<double>;
 
 // The note of zones a merge lost or moved: why (the parts' directions
 // where they differed, else the joint), each stretch with its length and
-// middle (the lost first), and how to keep each part's zones; nothing
+// middle (the lost first; one made where none was lost is no replacement),
+// and how to keep each part's zones; nothing
 // without a change, and past the listed ones a count.
 TEST(MergedZonesNote, EachStretchWithItsLengthAndPlace) {
   EXPECT_EQ(merged_zones_text({}, nullptr), L"");
@@ -42,6 +43,12 @@ TEST(MergedZonesNote, EachStretchWithItsLengthAndPlace) {
     changes.directions = c.directions;
     EXPECT_EQ(ci::wide_to_utf8(merged_zones_text(changes, nullptr)), c.head + lines);
   }
+  ZoneChanges joint;
+  joint.made = {{ZnP(0.058, 0.228), 0.048}};
+  EXPECT_NE(ci::wide_to_utf8(merged_zones_text(joint, nullptr))
+                .find("\nNow made: a zone of 48.00 mm around (58.00 mm, 228.00 mm).\n"),
+            std::string::npos)
+      << "made where nothing was lost";
   ZoneChanges many;
   many.lost = std::vector<ZoneStretch>(7, changes.lost.front());
   const std::string counted = ci::wide_to_utf8(merged_zones_text(many, nullptr, 5));
