@@ -29,11 +29,19 @@ std::wstring stretch_lines(const std::vector<ZoneStretch>& stretches, const std:
 
 std::wstring merged_zones_text(const ZoneChanges& changes, const ci::UnitsManager* units, std::size_t listed) {
   if (changes.Empty()) return {};
-  std::wstring text = ci::translate(
-      "The merge joined sections whose heat flowed in different directions: they touch and are now one section, "
-      "with one heat-flow direction, and the increased-resistance zones on its faces changed:");
+  std::wstring text =
+      changes.directions
+          ? ci::translate("The merge joined sections whose heat flowed in different directions: they touch and are "
+                          "now one section, with one heat-flow direction, and the increased-resistance zones on its "
+                          "faces changed:")
+          : ci::translate("The merge laid the drawings so that they touch: they are now one section, and the "
+                          "increased-resistance zones changed where their faces meet:");
   text += stretch_lines(changes.lost, ci::translate("No longer made: the zone of %1 around (%2, %3)."), units, listed);
-  text += stretch_lines(changes.made, ci::translate("Made instead: a zone of %1 around (%2, %3)."), units, listed);
+  // Made in place of none lost, a zone is no replacement.
+  text += stretch_lines(changes.made,
+                        changes.lost.empty() ? ci::translate("Now made: a zone of %1 around (%2, %3).")
+                                             : ci::translate("Made instead: a zone of %1 around (%2, %3)."),
+                        units, listed);
   text += L"\n" + ci::translate(
                       "To keep each part's own zones, move the parts apart on the Lines page so that they do not "
                       "touch, or give those faces the zone's condition on the Boundary page.");

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <optional>
 #include <set>
 #include <utility>
 
 #include <boost/pointer_cast.hpp>
 
 #include "engine/geometry/boundary/increased_resistance.h"
-#include "engine/geometry/graph2d_algorithm_validator.h"
 #include "engine/geometry/drawing_tolerance.h"
+#include "engine/geometry/graph2d_algorithm_validator.h"
 
 namespace Ombrelquasite {
 
@@ -22,41 +21,14 @@ using Arch = ci::heat_conduction_2d::boundary_graph_t::Arch;
 
 // Directions within this of each other are one.
 constexpr double kSameDirection = 1e-9;
-// Where zone edges of the two makings lie one over the other (m): both are
-// cut from one graph, so their ends agree to rounding.
+// Where zone edges of a part alone and of the merged drawing lie one over
+// the other (m): the merged faces are the parts' own, moved as the parts
+// were, so their ends agree to rounding.
 constexpr double kCoincident = 1e-6;
 
 double length_of(const point& d) { return std::hypot(d.x, d.y); }
 
 bool same_direction(const point& a, const point& b) { return length_of(a - b) <= kSameDirection; }
-
-// The outline edges of the graph that carry one of `ids`.
-boundary_segments_t zone_edges(const ci::heat_conduction_2d::boundary_graph_t& graph, const std::set<int>& ids) {
-  boundary_segments_t out;
-  for (const Arch* a : graph.arches)
-    if (a && ids.count(a->boundaryID)) out.emplace_back(a->v1, a->v2);
-  return out;
-}
-
-// The direction a part's section followed on its own, for a face of the
-// merged drawing: the section of the first part whose faces the face lies
-// along, else of the first part whose section's box holds its middle; none
-// where that section's direction was no own one.
-std::optional<point> own_flow(const std::vector<MergedPart>& parts, const Arch& arch, double along) {
-  const point middle = (arch.v1 + arch.v2) * 0.5;
-  const auto of = [&](const MergedPart& part) -> std::optional<point> {
-    const int k = part.flows.SectionAt(middle, along);
-    if (k < 0) return std::nullopt;
-    const ci::geometry::HeatFlowDirection& d = part.flows.sections[static_cast<std::size_t>(k)].direction;
-    if (!d.StandsAlone() || d.hint < 0) return std::nullopt;
-    return d.Vector();
-  };
-  for (const MergedPart& part : parts)
-    if (lies_along(arch, part.faces, along)) return of(part);
-  for (const MergedPart& part : parts)
-    if (part.flows.SectionAt(middle, along) >= 0) return of(part);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -141,23 +113,59 @@ std::vector<ZoneStretch> uncovered_stretches(const boundary_segments_t& segments
   return out;
 }
 
-ZoneChanges merged_zone_changes(ci::geometry::BoundaryIncreasedResistanceValidator& stage,
-                                const std::vector<MergedPart>& parts, double shortest) {
-  ZoneChanges changes;
-  if (!parts_flows_differ(parts)) return changes;
-  // A face lies along a part's face within the drawing's own tolerance.
-  const double along = ci::geometry::kDrawingTolerance;
-  const auto own = stage.ZonesFollowing([&](const Arch& arch) { return own_flow(parts, arch, along); });
-  if (!own) return changes;
+bool parts_meet(const std::vector<MergedPart>& parts) {
+  struct Box {
+    point mn, mx;
+  };
+  // Each section's box in the drawing's axes, widened by the joining distance.
+  const auto boxes_of = [](const MergedPart& part) {
+    std::vector<Box> boxes;
+    for (const ci::geometry::SectionFlow& s : part.flows.sections) {
+      const ci::geometry::FaceBox& b = s.box;
+      Box box{point(HUGE_VAL, HUGE_VAL), point(-HUGE_VAL, -HUGE_VAL)};
+      for (const point& q : {b.mn, b.mx, point(b.mn.x, b.mx.y), point(b.mx.x, b.mn.y)}) {
+        const point p = b.axes.ToWorld(q);
+        box.mn = point(std::min(box.mn.x, p.x), std::min(box.mn.y, p.y));
+        box.mx = point(std::max(box.mx.x, p.x), std::max(box.mx.y, p.y));
+      }
+      const point margin(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
+      boxes.push_back({box.mn - margin, box.mx + margin});
+    }
+    return boxes;
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      for (const Box& a : boxes_of(parts[i]))
+        for (const Box& b : boxes_of(parts[j]))
+          if (a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y) return true;
+  return false;
+}
+
+boundary_segments_t zone_edges_of(ci::geometry::BoundaryIncreasedResistanceValidator& stage) {
+  boundary_segments_t out;
+  if (!stage.Validate()) return out;
   const auto holder = boost::dynamic_pointer_cast<ci::geometry::Graph2DAlgorithmValidator>(
       stage.GetOutValidators().empty() ? ci::AlgorithmValidatorPtr() : stage.GetOutValidators()[0]);
   const auto made = holder ? boost::dynamic_pointer_cast<ci::heat_conduction_2d::boundary_graph_t>(holder->GetGraph())
                            : nullptr;
-  if (!made) return changes;
+  if (!made) return out;
   const std::set<int> ids = stage.ZoneIds();
-  const boundary_segments_t before = zone_edges(*own, ids), after = zone_edges(*made, ids);
+  for (const Arch* a : made->arches)
+    if (a && ids.count(a->boundaryID)) out.emplace_back(a->v1, a->v2);
+  return out;
+}
+
+ZoneChanges merged_zone_changes(ci::geometry::BoundaryIncreasedResistanceValidator& stage,
+                                const std::vector<MergedPart>& parts, double shortest) {
+  ZoneChanges changes;
+  if (!parts_meet(parts)) return changes;
+  boundary_segments_t before;
+  for (const MergedPart& part : parts) before.insert(before.end(), part.zones.begin(), part.zones.end());
+  if (!stage.Validate()) return changes;
+  const boundary_segments_t after = zone_edges_of(stage);
   changes.lost = uncovered_stretches(before, after, kCoincident, shortest);
   changes.made = uncovered_stretches(after, before, kCoincident, shortest);
+  changes.directions = !changes.Empty() && parts_flows_differ(parts);
   return changes;
 }
 

@@ -1,8 +1,9 @@
-// The zones a merge loses or moves. Sections whose heat flows in different
-// directions, merged so that they touch, become one section with one
-// direction: the recess zones of the part whose heat flowed the other way
-// went without a word (a frame and a copy of it turned by a quarter,
-// touching above: one copy's room zone gone).
+// The zones a merge loses or moves. Sections merged apart keep the zones
+// each makes alone. Merged so that they touch they become one section: the
+// faces that meet lose their zones or make new ones, and with one
+// direction the recess zones of a part whose heat flowed the other way go
+// (a frame and a copy of it turned by a quarter, touching above: one
+// copy's room zone gone); each is said, with its length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,21 +92,13 @@ boost::shared_ptr<ci::geometry::BoundaryIncreasedResistanceValidator> zone_stage
   return stage;
 }
 
-// The edges the stage's zones are on, and the faces (the outline edges
-// carrying a condition) it makes them on.
+// The edges the stage's zones are on.
 struct ZonesOf {
-  boundary_segments_t zones, faces;
+  boundary_segments_t zones;
 };
 ZonesOf zones_of(const ProjectData& project) {
   ZonesOf z;
-  const auto stage = zone_stage(project);
-  if (!stage) return z;
-  const auto made = zhc::testing::drawn_graph_of<zhc::boundary_graph_t>(
-      project.GetValidatorGraph()->GetCaseGraphValidator(0, 0, 0));
-  const std::set<int> ids = stage->ZoneIds();
-  for (const auto* a : made->arches)
-    if (ids.count(a->boundaryID)) z.zones.emplace_back(a->v1, a->v2);
-  z.faces = assigned_outline(*made);
+  if (const auto stage = zone_stage(project)) z.zones = zone_edges_of(*stage);
   return z;
 }
 
@@ -117,15 +110,18 @@ boundary_segments_t joined(boundary_segments_t a, const boundary_segments_t& b) 
 // The frames users drew (and the window-frame sample), each with a copy
 // merged touching it above (the copy's box's lower left corner on the
 // frame's upper left one), the copy drawn as the frame or turned by a
-// quarter either way, and a turned copy 200 mm above the frame. Drawn as
-// the frame the copy keeps the frame's direction, apart it keeps its own:
-// nothing is said. Touching, a copy turned by a quarter takes the frame's
-// direction (or the frame the copy's), and the zones of the part whose
-// heat flowed the other way go: said with their lengths, every one a zone
-// that drawing's own stage made alone (the copy moved where it was merged)
-// on a face the merged drawing still has, and made there no more. A run
-// of the merged drawing says the same.
-TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
+// quarter either way or by a half, and a turned copy 200 mm above the
+// frame. Apart, each keeps its zones: nothing is said. Touching, the faces
+// that meet lose their zones or make new ones at the joint, and a copy of
+// another direction takes the frame's (or the frame the copy's), so that
+// the zones of the part whose heat flowed the other way go: every zone of
+// either drawing alone (the copy moved where it was merged) that the
+// merged drawing does not make is said lost with its length, every one it
+// makes where neither did said made, and the directions named only where
+// they differed (frame7 turned by three quarters lost 48 mm at the joint
+// unsaid; frame3 so turned was said to lose 10 mm of the 24 mm it lost). A
+// run of the merged drawing says the same.
+TEST(MergedZones, ATouchingCopySaysTheZonesLostAndMade) {
   const std::filesystem::path data = std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata";
   const std::filesystem::path frames[] = {data / "frame3.kdn", data / "frame4.kdn", data / "frame7.kdn",
                                           std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp"};
@@ -138,6 +134,7 @@ TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
       {"drawn as the frame, touching", 0, 0.0},
       {"turned by a quarter, touching", 90, 0.0},
       {"turned by three quarters, touching", 270, 0.0},
+      {"turned by a half, touching", 180, 0.0},
       {"turned by a quarter, 200 mm apart", 90, 200.0},
   };
   const auto open = [](const std::filesystem::path& file) {
@@ -171,12 +168,12 @@ TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
       ASSERT_TRUE(merger);
       const ZoneChanges& said = merger->GetZoneChanges();
       const ZonesOf after = zones_of(*merged);
-      // The zone edges of either drawing alone on faces the merged drawing
-      // still has (not the joint) and without a zone there.
-      const double lost = total_length(uncovered_stretches(before, after.zones, 1e-6, 0.0)) -
-                          total_length(uncovered_stretches(before, after.faces, 1e-6, 0.0));
-      EXPECT_LE(total_length(said.lost), lost + 1e-6) << "a zone said lost that was none";
-      if (at.degrees == 0 || at.gapMm > 0)
+      const double lost = total_length(uncovered_stretches(before, after.zones, 1e-6, 0.0));
+      const double made = total_length(uncovered_stretches(after.zones, before, 1e-6, 0.0));
+      EXPECT_NEAR(total_length(said.lost), lost, 1e-6) << "lost";
+      EXPECT_NEAR(total_length(said.made), made, 1e-6) << "made";
+      EXPECT_EQ(said.directions, !said.Empty() && at.degrees != 0);
+      if (at.gapMm > 0)
         EXPECT_TRUE(said.Empty()) << total_length(said.lost) * 1e3 << " mm lost, " << total_length(said.made) * 1e3
                                   << " mm made";
       if (!said.lost.empty()) ++lostSomewhere;
@@ -188,7 +185,68 @@ TEST(MergedZones, ATouchingCopyOfAnotherFlowSaysTheZonesLostAndMade) {
       EXPECT_NEAR(total_length(again.made), total_length(said.made), 1e-9);
     }
   }
-  EXPECT_GT(lostSomewhere, 0) << "no frame lost a zone to a turned copy";
+  EXPECT_GT(lostSomewhere, 0) << "no frame lost a zone to a copy";
+}
+
+// A frame and a copy of it turned by 0, 90, 180 or 270 degrees, merged
+// apart from it (a seeded gap of 5 mm to 1 m on a seeded side): each is a
+// section of its own, and keeps what it makes alone, the zones of each
+// drawing alone (the copy moved where the merge lays it) one for one, the
+// merge says no zone changed, and the merged L2D is the two drawings' own. A zone whose end splits a face
+// gives the far piece a node the sections were found without: a recess
+// starting there must still follow its own section's flow, not the whole
+// drawing's (frame4 beside a copy turned by a half lost 26 mm of zone on
+// each, L2D +1.2 %).
+TEST(MergedZones, SectionsApartKeepTheZonesAndFiguresOfEachAlone) {
+  const std::filesystem::path data = std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata";
+  const std::filesystem::path frames[] = {data / "frame3.kdn", data / "frame4.kdn", data / "frame7.kdn",
+                                          std::filesystem::path(OMBREL_SOURCE_DIR) / "data/samples/window_frame.kdp"};
+  const auto open = [](const std::filesystem::path& file) {
+    auto p = GeneratedProject::Make();
+    EXPECT_TRUE(load_file(file.wstring(), p)) << file;
+    return p;
+  };
+  SeededNumbers r(20261218);
+  for (const auto& frame : frames) {
+    SCOPED_TRACE(frame.filename().string());
+    const auto alone = open(frame);
+    const boundary_segments_t own = zones_of(*alone).zones;
+    const RunAnswer ownRun = run_section(*alone);
+    ASSERT_TRUE(ownRun.succeeded) << ownRun.reason;
+    const auto [mn, mx] = zdetail::drawing_box(*alone);
+    for (const double degrees : {0.0, 90.0, 180.0, 270.0}) {
+      const int side = r.Between(0, 3);  // above, below, right, left
+      const double gap = 0.005 * std::pow(200.0, r.Unit());
+      SCOPED_TRACE(::testing::Message() << "turned by " << degrees << ", " << gap * 1e3 << " mm "
+                                      << (side == 0 ? "above" : side == 1 ? "below" : side == 2 ? "right" : "left"));
+      const TempFolder dir;
+      const auto file = dir.path() / "copy.kdn";
+      const auto copy = open(frame);
+      if (degrees != 0) ci::transformation_descriptor(copy, 0, zdetail::turned(degrees), {});
+      ASSERT_TRUE(copy->Save(file.wstring(), kSaveDropResults));
+      const auto [cmn, cmx] = zdetail::drawing_box(*copy);
+      const ZP by = side == 0   ? ZP(mn.x - cmn.x, mx.y - cmn.y + gap)
+                    : side == 1 ? ZP(mn.x - cmn.x, mn.y - cmx.y - gap)
+                    : side == 2 ? ZP(mx.x - cmn.x + gap, mn.y - cmn.y)
+                                : ZP(mn.x - cmx.x - gap, mn.y - cmn.y);
+      ci::transformation_descriptor(copy, 0, zdetail::moved(by.x, by.y), {});
+      const boundary_segments_t before = joined(own, zones_of(*copy).zones);
+      const RunAnswer copyRun = run_section(*copy);
+      ASSERT_TRUE(copyRun.succeeded) << copyRun.reason;
+      const auto merged = open(frame);
+      std::string why;
+      boost::shared_ptr<Merger> merger;
+      ASSERT_TRUE(merge_into(merged, file, zdetail::moved(by.x, by.y), &why, &merger)) << why;
+      ASSERT_TRUE(merger);
+      EXPECT_TRUE(merger->GetZoneChanges().Empty()) << "a change said";
+      const boundary_segments_t after = zones_of(*merged).zones;
+      EXPECT_NEAR(total_length(uncovered_stretches(before, after, 1e-6, 0.0)), 0.0, 1e-9) << "zone lost";
+      EXPECT_NEAR(total_length(uncovered_stretches(after, before, 1e-6, 0.0)), 0.0, 1e-9) << "zone made";
+      const RunAnswer both = run_section(*merged);
+      ASSERT_TRUE(both.succeeded) << both.reason;
+      EXPECT_NEAR(both.l2d, ownRun.l2d + copyRun.l2d, kL2DTolerance * (ownRun.l2d + copyRun.l2d));
+    }
+  }
 }
 
 }  // namespace

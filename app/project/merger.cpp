@@ -430,11 +430,21 @@ MergedPart Merger::PartOf(const ProjectData& project, int c, int b, int k) {
   if (const auto faces = graph_of<boundary_graph_t>(graph.GetBranchOutputHead(c, b, k)))
     part.faces = assigned_outline(*faces);
   part.flows = graph.FindSectionFlows(c, b, k);
+  // The zones it made on its own; a stage that fails leaves none (the run
+  // names the fault).
+  try {
+    if (const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
+            graph.GetIncreasedResistanceValidator(c, b, k)))
+      part.zones = zone_edges_of(*stage);
+  } catch (...) {
+    part.zones.clear();
+  }
   return part;
 }
 
 void Merger::FindZoneChanges(int tc, int tb, int tk) {
-  if (!parts_flows_differ(parts)) return;
+  // Parts apart keep their own zones: the stages need not run here.
+  if (!parts_meet(parts)) return;
   const auto stage = boost::dynamic_pointer_cast<ci::geometry::BoundaryIncreasedResistanceValidator>(
       target->GetValidatorGraph()->GetIncreasedResistanceValidator(tc, tb, tk));
   if (!stage) return;
@@ -479,7 +489,12 @@ bool Merger::Merge(int tc, int tg, int tb, int tk, int sc, int sg, int sb, int s
   if (takeSettings) phase("settings", [&] { TakeGlobalParameters(tc, sc); });
   phase("displacement", [&] {
     ApplyDisplacement(sc);
-    if (!takeSettings) parts.push_back(PartOf(*source, sc, sb, sk));
+    if (!takeSettings) {
+      parts.push_back(PartOf(*source, sc, sb, sk));
+      // Its stages drew their strips round its own box to find its zones:
+      // they are not the merged drawing's.
+      drop_generated_strips(*source, sc);
+    }
   });
   phase("lines", [&] {
     MergeConstructionLines(tc, sc);

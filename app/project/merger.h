@@ -93,8 +93,8 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   bool IsTracking() const { return tracking; }
   // The two drawings of the last Merge as they stood on their own (none
   // for a merge into an empty drawing), and the increased-resistance zones
-  // of theirs the merged drawing lost or moved: its sections touch, and
-  // one section has one heat-flow direction.
+  // of theirs the merged drawing lost or moved: its sections touch, faces
+  // of the two meet, and one section has one heat-flow direction.
   const std::vector<MergedPart>& GetParts() const { return parts; }
   const ZoneChanges& GetZoneChanges() const { return zoneChanges; }
   // Seconds spent in each phase of the last Merge, in phase order.
@@ -113,7 +113,8 @@ class Merger : public boost::enable_shared_from_this<Merger> {
   void MergeLabels(int tc, int tb, int tk, int sc, int sb, int sk);
   void TakeGlobalParameters(int tc, int sc);
   void TakeCaseSettings(int tc, int tb, int tk, int sc, int sb, int sk, const std::map<int, int>& ids);
-  // One drawing's part: its faces and sections as its case's stages hold them.
+  // One drawing's part: its faces, sections and zones as its case's stages
+  // hold them.
   static MergedPart PartOf(const ProjectData& project, int c, int b, int k);
   void FindZoneChanges(int tc, int tb, int tk);
 

@@ -167,6 +167,27 @@ namespace {
 
 using FlowOf = std::function<ci::math::vec2<double>(const Arch&)>;
 
+// The separate section a node of the zones' graph lies in. A node a zone's
+// end split an arch at came after the sections were found: it lies on
+// that arch, and the arches from it lead along the arch to the node it
+// ended at, whose section it is in. A recess starting on the far piece of
+// a split face then follows the flow of its own section, as it did where
+// the piece was whole, not the whole drawing's.
+std::optional<std::size_t> section_of_node(const SectionFlows& flows, const boundary_graph_t::Node* node) {
+  const std::size_t known = flows.sectionOfNode.size();
+  for (std::size_t steps = 0; node && steps <= known; ++steps) {
+    if (node->index < known) return flows.sectionOfNode[node->index];
+    const boundary_graph_t::Node* next = nullptr;
+    for (const Arch* a : node->outArches)
+      if (a && a->endNode && a->endNode != node) {
+        next = a->endNode;
+        break;
+      }
+    node = next;
+  }
+  return std::nullopt;
+}
+
 // The passes, the recess search following the flow of the arch each
 // recess starts at (its section's: one along a chain), over the faces of
 // every condition of `faces` at once: one surface, though the user gave
@@ -366,16 +387,17 @@ std::function<ci::math::vec2<double>(const Arch&)> BoundaryIncreasedResistanceVa
   // the others.
   auto flows = std::make_shared<const SectionFlows>(find_section_flows(graph, &source, sides, s.hint));
   return [flow, flows](const Arch& arch) {
-    const std::size_t i = arch.startNode ? arch.startNode->index : SIZE_MAX;
-    if (flows->sections.size() < 2 || i >= flows->sectionOfNode.size()) return flow;
-    const HeatFlowDirection& own = flows->sections[flows->sectionOfNode[i]].direction;
+    if (flows->sections.size() < 2) return flow;
+    const std::optional<std::size_t> k = section_of_node(*flows, arch.startNode);
+    if (!k) return flow;
+    const HeatFlowDirection& own = flows->sections[*k].direction;
     return own.StandsAlone() ? own.Vector() : flow;
   };
 }
 
 void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, const boundary_graph_t& source,
                                                      const Settings& s, const ConditionSides& sides,
-                                                     const std::vector<ZonePass>& passes, const OwnFlow* own) {
+                                                     const std::vector<ZonePass>& passes) {
   // Taken before the unset ids are filled in: the faces where the drawing is
   // cut off take a neighbour's id there, but are no surface a recess starts
   // or ends on.
@@ -384,12 +406,7 @@ void BoundaryIncreasedResistanceValidator::MakeZones(boundary_graph_t& target, c
     if (a->boundaryID == -1) unlabelled.insert(a);
   assign_unset_boundary_ids(target, unset_boundary_default(sides), unset_boundary_preference(sides));
   if (passes.empty()) return;
-  const FlowOf stage = StageFlow(target, source, s, sides);
-  const FlowOf flowOf = own ? FlowOf([&](const Arch& arch) {
-    const std::optional<ci::math::vec2<double>> o = (*own)(arch);
-    return o ? *o : stage(arch);
-  })
-                            : stage;
+  const FlowOf flowOf = StageFlow(target, source, s, sides);
   for (const ZonePass& pass : passes)
     increase_resistance_by_section(target, pass.faces, pass.recessId, flowOf, s.threshold, s.tolerance, closures,
                                    pass.kinds, reference, &unlabelled, pass.drawn);
@@ -414,29 +431,6 @@ std::vector<BoundaryIncreasedResistanceValidator::ZonePass> BoundaryIncreasedRes
     if (sides.exteriorZoneId >= 0) passes.push_back({sides.exteriorZoneFaces, -1, {{8, sides.exteriorZoneId}}, {}});
   }
   return passes;
-}
-
-boost::shared_ptr<boundary_graph_t> BoundaryIncreasedResistanceValidator::ZonesFollowing(const OwnFlow& own) {
-  if (!Validate() || !own) return nullptr;
-  auto holder = boost::dynamic_pointer_cast<Graph2DAlgorithmValidator>(GetInput("boundary").lock());
-  const auto source = holder ? boost::dynamic_pointer_cast<boundary_graph_t>(holder->GetGraph()) : nullptr;
-  if (!source) return nullptr;
-  const Settings s = ReadSettings();
-  ConditionSides sides = FindSides();
-  const std::vector<ZonePass> passes = Passes(s, sides);
-  if (passes.empty()) return nullptr;
-  // Where every face's own flow is the stage's, the zones are the stage's.
-  const FlowOf stage = StageFlow(*source, *source, s, sides);
-  const bool differs = std::any_of(source->arches.begin(), source->arches.end(), [&](const Arch* a) {
-    const std::optional<ci::math::vec2<double>> o = own(*a);
-    if (!o) return false;
-    const ci::math::vec2<double> d = stage(*a);
-    return std::hypot(o->x - d.x, o->y - d.y) > 1e-9;
-  });
-  if (!differs) return nullptr;
-  auto graph = boost::make_shared<boundary_graph_t>(*source);
-  MakeZones(*graph, *source, s, sides, passes, &own);
-  return graph;
 }
 
 std::set<int> BoundaryIncreasedResistanceValidator::ZoneIds() {

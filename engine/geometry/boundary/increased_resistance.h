@@ -171,15 +171,6 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   // Says whether settings that made no zone there kept one from being made.
   bool WouldMakeZone(const std::vector<int>& faces, bool exterior);
 
-  // A face's own heat flow, where it has one (the flow its section
-  // followed in a drawing of its own, before a merge joined it to another
-  // section); none where it follows the section's.
-  using OwnFlow = std::function<std::optional<ci::math::vec2<double>>(const boundary_graph_t::Arch&)>;
-  // The graph the stage makes, its inputs and settings as they stand, but
-  // the recesses of the faces `own` gives a flow found along that flow.
-  // Null where no face's own flow differs from the one the stage gives it
-  // (the zones are the stage's own), or the inputs fail.
-  boost::shared_ptr<boundary_graph_t> ZonesFollowing(const OwnFlow& own);
   // The conditions that mark a zone on the output's faces: those the stage
   // made, and the zones' own conditions of the sides it last applied (the
   // user's drawn on a zone's faces among them).
@@ -215,10 +206,9 @@ class BoundaryIncreasedResistanceValidator : public ci::AlgorithmValidator {
   std::function<ci::math::vec2<double>(const boundary_graph_t::Arch&)> StageFlow(
       const boundary_graph_t& graph, const boundary_graph_t& source, const Settings& s, const ConditionSides& sides);
   // Fills the unset ids of `target` (a copy of `source`) and makes the
-  // passes' zones on it; the recesses of the faces `own` gives a flow
-  // follow that one.
+  // passes' zones on it.
   void MakeZones(boundary_graph_t& target, const boundary_graph_t& source, const Settings& s,
-                 const ConditionSides& sides, const std::vector<ZonePass>& passes, const OwnFlow* own = nullptr);
+                 const ConditionSides& sides, const std::vector<ZonePass>& passes);
 
   std::list<PathClosureSimple> closures;
   SidesFinder sidesFinder;
