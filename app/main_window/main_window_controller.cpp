@@ -723,8 +723,12 @@ bool MainWindowController::OnSimulationPage(bool afterStage) {
   static const std::string key = "unassigned_boundaries";
   if (showMessages_ && !warning_hidden(*settings_, key)) {
     // The warning reads the boundary stage's graph: one left behind by a
-    // change (a line moved, adiabatic areas switched on) is brought up to
-    // date first, and the page goes on when that stage has run.
+    // change (a line moved, adiabatic areas switched on, a face the
+    // generated areas covered given a condition: they move off it as the
+    // run will move them) is brought up to date first, and the page goes on
+    // when that stage has run.
+    if (const auto& graph = project_->GetValidatorGraph(); !afterStage && graph && graph->GetSimulatorValidator())
+      graph->GetSimulatorValidator()->PrepareRun();
     if (!afterStage && BoundaryStageStale()) {
       simulationPageAfterStage_ = true;
       RunStage(3);

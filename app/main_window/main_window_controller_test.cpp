@@ -3362,5 +3362,38 @@ TEST(MainWindowController, AFaceUnderAGeneratedStripIsTheUsersToAssign) {
   }
 }
 
+
+// The warning of edges left without a condition, shown as the Simulation
+// page opens, reads the edges the run takes: once the face a generated
+// strip covered carries its condition, the strips move off it and close
+// the cut end beside it, so nothing is left to warn of (it said "2 edges,
+// 350.00 mm in all, take the condition "Internal"" of the edges the run
+// then closed).
+TEST(MainWindowController, TheWarningBeforeARunReadsTheStripsTheRunTakes) {
+  const std::wstring file =
+      ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/corner_strip_over_face.kdn");
+  Window w;
+  deliver_task_ends(w);
+  w.project->PrepareTasks();
+  (*w.settings->Group("simulation"))["auto_on_simulation_tab"] = true;
+  ASSERT_TRUE(w.controller->OpenProjectFile(file));
+  w.view.page = 4;
+  w.controller->OnPageChanged(4);
+  w.controller->WaitForTasks();
+  EXPECT_EQ(w.view.warnings, std::vector<std::string>{"unassigned_boundaries"}) << "the cut end left open";
+  w.view.warnings.clear();
+  ASSERT_TRUE(w.controller->AssignBoundaryAt(P(-0.1, 0.8), 5e-05, 2));
+  w.view.page = 3;
+  w.controller->OnPageChanged(3);
+  w.controller->WaitForTasks();
+  w.view.page = 4;
+  w.controller->OnPageChanged(4);
+  w.controller->WaitForTasks();
+  EXPECT_TRUE(w.view.warnings.empty());
+  ASSERT_EQ(w.controller->SimulationFailure(), L"");
+  EXPECT_EQ(w.controller->SimulationWarning(), L"");
+  EXPECT_NEAR(ci::parameter_value<double>("lf2d", w.controller->SimulationResults()), 1.4417376, 1e-3 * 1.4417376);
+}
+
 }  // namespace
 }  // namespace Ombrelquasite

@@ -138,7 +138,7 @@ bool SimulatorValidator::Validate() {
   // The long loops of the run look at the flag themselves (stop_request.h).
   const ci::StopScope scope(stop);
   const ci::StopTraceStage stage("drawing stages");
-  if (runPreparation) runPreparation();
+  PrepareRun();
   const std::vector<ci::AlgorithmValidatorWeakPtr> inputs = inValidators;
   for (const auto& input : inputs) {
     if (!ci::AlgorithmValidatorPtr(input)->Validate()) {  // expired: boost::bad_weak_ptr

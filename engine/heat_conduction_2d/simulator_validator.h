@@ -66,6 +66,12 @@ class SimulatorValidator : public ci::ParameterMapAlgorithmValidator {
   // generated adiabatic areas to the sides its conditions' flow wants).
   // Not stored.
   void SetRunPreparation(boost::function<void()> f) { runPreparation = std::move(f); }
+  // What a run settles first, ahead of it: a caller that reads the stages
+  // upstream before the run (the warning of edges left without a
+  // condition) reads what the run will take.
+  void PrepareRun() {
+    if (runPreparation) runPreparation();
+  }
   const task_list_t& GetTasks() const { return tasks; }
   const context_ptr_t& GetContext() const { return context; }
   // The input named "global_parameters", or null.
