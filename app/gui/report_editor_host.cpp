@@ -37,6 +37,7 @@ class CanvasReportPictures : public ReportCanvas {
     const wxSize size = m_canvas.GetClientSize();
     return {size.x, size.y};
   }
+  void HoldPaints(bool hold) override { m_canvas.HoldPaints(hold); }
   void SetMode(int mode) override { m_canvas.SetMode(mode, true); }
   void ResetCamera() override { m_canvas.ResetCamera(false, false); }
   void SetViewportSize(int width, int height) override { m_canvas.Camera().SetViewportSize(width, height); }
@@ -50,11 +51,15 @@ class CanvasReportPictures : public ReportCanvas {
                     VectorOverlay& overlay) override {
     const int w = static_cast<int>(std::lround(width * printScale)), h = static_cast<int>(std::lround(height * printScale));
     m_canvas.Camera().SetViewportSize(w, h);
+    // The picture's own viewport again however the rendering ends.
+    struct ViewportBack {
+      GLCanvas& canvas;
+      int width, height;
+      ~ViewportBack() { canvas.Camera().SetViewportSize(width, height); }
+    } back{m_canvas, width, height};
     // Lines and texts stay pixels in a view seen at an angle, where the
     // fields would hide parts of them.
-    const bool ok = Render(w, h, scale * printScale, field, m_canvas.Camera().Is3D() ? nullptr : &overlay);
-    m_canvas.Camera().SetViewportSize(width, height);
-    return ok;
+    return Render(w, h, scale * printScale, field, m_canvas.Camera().Is3D() ? nullptr : &overlay);
   }
   bool ResultLegend(ReportImage& bar, std::wstring& low, std::wstring& high, double scale) override {
     wxBitmap bitmap;
@@ -72,10 +77,16 @@ class CanvasReportPictures : public ReportCanvas {
     auto render = [&] {
       m_canvas.drawScale = scale;
       m_canvas.SetVectorOverlay(overlay);
-      const bool rendered = m_canvas.RenderToImage(image, width, height);
-      m_canvas.SetVectorOverlay(nullptr);
-      m_canvas.drawScale = 1.0;
-      return rendered;
+      // The window's own scale and no overlay again however it ends (a
+      // stop ends it part way).
+      struct Back {
+        GLCanvas& canvas;
+        ~Back() {
+          canvas.SetVectorOverlay(nullptr);
+          canvas.drawScale = 1.0;
+        }
+      } back{m_canvas};
+      return m_canvas.RenderToImage(image, width, height);
     };
     bool ok = render();
     if (!ok) {

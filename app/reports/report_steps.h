@@ -39,9 +39,9 @@ class ReportSteps {
   // After a step of the generation: `done` of `total` are done. False: the
   // generation ends here (Ended() says why), and at every later step.
   bool Step(int done, int total);
-  // Inside a step that cannot end part way (the layout): the window
-  // answers and the outside end is answered; a stop asked here ends the
-  // generation at its next step.
+  // Inside a step (the layout, a picture): the window answers and the
+  // outside end is answered; a stop asked here ends the generation at its
+  // next step, and the step itself where it can end part way.
   void Turn();
   // The user's "Stop".
   void Stop() { m_stopAsked = true; }

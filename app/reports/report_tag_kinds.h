@@ -86,6 +86,10 @@ class ReportCanvas {
   virtual std::pair<int, int> MaxImageSize() { return {2048, 2048}; }
   // The window's own size, which the camera's viewport returns to.
   virtual std::pair<int, int> ClientSize() { return {0, 0}; }
+  // While held, the window's own paints of the canvas draw nothing and
+  // come once the hold ends: a picture lets the window answer while it is
+  // made, when the canvas shows the picture's view and builds its results.
+  virtual void HoldPaints(bool /*hold*/) {}
   // Enters a canvas mode, resetting what the mode shows.
   virtual void SetMode(int /*mode*/) {}
   // The camera back to its plan view, without animation.
@@ -99,7 +103,9 @@ class ReportCanvas {
   // many pixels each way (lines and texts as much thicker), and, where the
   // canvas can (plan views), its lines and texts taken down in `overlay`
   // (in the field's pixels) instead of drawn into `field`. This base
-  // renders the picture itself, with an empty overlay.
+  // renders the picture itself, with an empty overlay. Both may end part
+  // way at a stop (ci::WorkStopped, stop_request.h), the canvas then as it
+  // was before.
   virtual bool RenderFigure(int width, int height, int scale, double /*printScale*/, ReportImage& field,
                             VectorOverlay& /*overlay*/) {
     return RenderImage(width, height, scale, field);

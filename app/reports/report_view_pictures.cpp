@@ -1,6 +1,10 @@
 #include "app/reports/report_view_pictures.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+
+#include "engine/core/stop_request.h"
 
 namespace Ombrelquasite {
 
@@ -20,6 +24,7 @@ bool flag_argument(const ReportArguments& arguments, const wchar_t* key, bool fa
 class ViewPictureScope {
  public:
   ViewPictureScope(ReportCanvas& canvas, ReportViews* views) : m_canvas(canvas), m_views(views) {
+    m_canvas.HoldPaints(true);
     if (m_views) m_views->PushCurrentView();
     m_clientSize = m_canvas.ClientSize();
     if (m_views) m_views->SetReportRenderingSettings();
@@ -30,6 +35,7 @@ class ViewPictureScope {
       m_views->PopView();
     }
     m_canvas.SetViewportSize(m_clientSize.first, m_clientSize.second);
+    m_canvas.HoldPaints(false);
   }
   ViewPictureScope(const ViewPictureScope&) = delete;
   ViewPictureScope& operator=(const ViewPictureScope&) = delete;
@@ -38,6 +44,24 @@ class ViewPictureScope {
   ReportCanvas& m_canvas;
   ReportViews* m_views;
   std::pair<int, int> m_clientSize;
+};
+
+// While a picture is made its drawing and the results it builds look for a
+// stop now and then (stop_request.h), taking the writer's turn there: a
+// stop the user asked for ends the picture part way. Gone before the
+// canvas is given back, which builds nothing then to be stopped in.
+class PictureStops {
+ public:
+  explicit PictureStops(ReportWriter& writer)
+      : m_turn([this, &writer] {
+          if (writer.PictureTurn()) m_stop.store(true, std::memory_order_relaxed);
+        }) {}
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::function<void()> m_turn;
+  ci::StopScope m_scope{m_stop};
+  ci::StopTurn m_turning{m_turn};
 };
 
 void show_view(ReportCanvas& canvas, ReportViews* views, const ViewPictureSource& source,
@@ -125,12 +149,20 @@ void insert_view_picture(ReportWriter& writer, ReportCanvas* canvas, ReportViews
   const auto [maxWidth, maxHeight] = canvas->MaxImageSize();
   const ViewPictureArguments args = parse_view_picture_arguments(arguments, maxWidth, maxHeight);
   ViewPictureScope scope(*canvas, views);
-  show_view(*canvas, views, source, args);
   ReportImage field;
   VectorOverlay overlay(writer.FigureTextMeasure());
-  if (!canvas->RenderFigure(args.RenderWidth(), args.RenderHeight(), args.superSampling,
-                            print_scale(writer, args, maxWidth, maxHeight), field, overlay) ||
-      field.Empty()) {
+  bool rendered = false;
+  try {
+    const PictureStops stops(writer);
+    show_view(*canvas, views, source, args);
+    rendered = canvas->RenderFigure(args.RenderWidth(), args.RenderHeight(), args.superSampling,
+                                    print_scale(writer, args, maxWidth, maxHeight), field, overlay);
+    ci::stop_point();
+  } catch (const ci::WorkStopped&) {
+    // Stopped part way: nothing of the picture is written.
+    return;
+  }
+  if (!rendered || field.Empty()) {
     writer.WriteText(L"-");
     return;
   }

@@ -52,7 +52,9 @@ struct ViewPictureSource {
 };
 
 // Replaces the selected tag text by the picture. Without a canvas, or when
-// the canvas cannot render, "-" is written.
+// the canvas cannot render, "-" is written. The picture is made under the
+// writer's turns (ReportWriter::PictureTurn): one that asks for the end
+// leaves the tag text deleted and nothing written, the canvas as it was.
 void insert_view_picture(ReportWriter& writer, ReportCanvas* canvas, ReportViews* views,
                          const ViewPictureSource& source, const ReportArguments& arguments);
 

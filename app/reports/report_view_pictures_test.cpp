@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/reports/testing/recording_writer.h"
+#include "engine/core/stop_request.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -16,7 +17,10 @@ struct FakeCanvas : ReportCanvas {
   bool renders = true;
   bool legend = true;
   int renderScale = 0;
+  // The stop checks the rendering passes, as a drawing's batches do.
+  int checks = 0;
   void MakeContextCurrent() override {}
+  void HoldPaints(bool hold) override { g_calls.push_back(hold ? "hold paints" : "paints back"); }
   std::pair<int, int> MaxImageSize() override { return maxSize; }
   std::pair<int, int> ClientSize() override { return {640, 480}; }
   void SetMode(int mode) override { g_calls.push_back("mode " + std::to_string(mode)); }
@@ -27,6 +31,7 @@ struct FakeCanvas : ReportCanvas {
   void ZoomToExtents(double margin) override { g_calls.push_back("zoom " + std::to_string(margin).substr(0, 4)); }
   bool RenderImage(int w, int h, int scale, ReportImage& out) override {
     g_calls.push_back("render " + std::to_string(w) + "x" + std::to_string(h) + " scale " + std::to_string(scale));
+    for (int i = 0; i < checks; ++i) ci::stop_point();
     if (!renders) return false;
     out.width = w;
     out.height = h;
@@ -137,9 +142,11 @@ TEST(ViewPictureInsertion, StandardViewDefaults) {
   EXPECT_EQ(at(999, 699), 50);
   EXPECT_EQ(at(500, 697), 255);
   EXPECT_EQ(writer.imageSpacings[0], 2);
-  const std::vector<std::string> expected = {"push view",      "report settings", "simulation 0", "mode 4",
-                                             "reset camera",   "viewport 1000x700", "zoom 1.05",   "render 1000x700 scale 2",
-                                             "restore settings", "pop view",      "viewport 640x480"};
+  const std::vector<std::string> expected = {"hold paints",      "push view",         "report settings",
+                                             "simulation 0",     "mode 4",            "reset camera",
+                                             "viewport 1000x700", "zoom 1.05",        "render 1000x700 scale 2",
+                                             "restore settings", "pop view",          "viewport 640x480",
+                                             "paints back"};
   EXPECT_EQ(g_calls, expected);
 }
 
@@ -189,7 +196,7 @@ TEST(ViewPictureInsertion, SavedViewsAndFailures) {
     report_test::RecordingWriter writer;
     insert_view_picture(writer, &canvas, &views, {std::nullopt, 0}, args({{L"gradient", L"no"}}));
     EXPECT_EQ(writer.document, L"[image 1000x700]");
-    EXPECT_EQ(g_calls[2], "apply view 0");
+    EXPECT_EQ(g_calls[3], "apply view 0");  // after the hold, the push and the settings
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "zoom 1.05"), 0);
   }
   {
@@ -205,12 +212,50 @@ TEST(ViewPictureInsertion, SavedViewsAndFailures) {
     report_test::RecordingWriter writer;
     insert_view_picture(writer, &canvas, &views, {4, -1}, {});
     EXPECT_EQ(writer.document, L"-");
-    EXPECT_EQ(g_calls.back(), "viewport 640x480");
-    EXPECT_EQ(g_calls[g_calls.size() - 2], "pop view");
+    EXPECT_EQ(g_calls.back(), "paints back");
+    EXPECT_EQ(g_calls[g_calls.size() - 2], "viewport 640x480");
+    EXPECT_EQ(g_calls[g_calls.size() - 3], "pop view");
   }
   report_test::RecordingWriter writer;
   insert_view_picture(writer, nullptr, &views, {4, -1}, {});
   EXPECT_EQ(writer.document, L"-");
+}
+
+// A picture is made under the writer's turns, one at each stop check of
+// its rendering: the turn that asks for the end ends it at that check,
+// with nothing of it written (no picture, no "-", no legend), the tag text
+// gone and the canvas given back as after a whole one; no check is made
+// after it, nor any outside the picture. A picture whose turns never ask
+// is whole.
+TEST(ViewPictureInsertion, AStopEndsThePictureWithNothingWritten) {
+  FakeCanvas canvas;
+  canvas.checks = 5;
+  FakeViews views;
+  const std::vector<std::string> givenBack = {"restore settings", "pop view", "viewport 640x480", "paints back"};
+  for (const int stopAt : {1, 3, 5}) {
+    SCOPED_TRACE(stopAt);
+    g_calls.clear();
+    report_test::RecordingWriter writer;
+    writer.stopAt = stopAt;
+    EXPECT_NO_THROW(insert_view_picture(writer, &canvas, &views, {4, -1}, {}));
+    EXPECT_EQ(writer.turns, stopAt);
+    EXPECT_EQ(writer.document, L"");
+    EXPECT_FALSE(writer.selected);
+    EXPECT_TRUE(writer.figures.empty());
+    ASSERT_GE(g_calls.size(), givenBack.size());
+    EXPECT_EQ(std::vector<std::string>(g_calls.end() - givenBack.size(), g_calls.end()), givenBack);
+    EXPECT_FALSE(ci::stop_scope_active());
+  }
+  g_calls.clear();
+  report_test::RecordingWriter writer;
+  writer.stopAt = 6;  // after the rendering's own checks, at the one before anything is written
+  insert_view_picture(writer, &canvas, &views, {4, -1}, {});
+  EXPECT_EQ(writer.document, L"");
+  report_test::RecordingWriter whole;
+  insert_view_picture(whole, &canvas, &views, {4, -1}, {});
+  EXPECT_EQ(whole.turns, 6);
+  EXPECT_EQ(whole.document, L"[image 1000x700]\n\n-5.00 \u00b0C [image 150x16] 20.00 \u00b0C");
+  EXPECT_NO_THROW(ci::stop_point()) << "no stop scope is left behind";
 }
 
 TEST(ViewReportTagName, FollowsTheSavedView) {

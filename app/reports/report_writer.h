@@ -96,6 +96,11 @@ class ReportWriter {
   // the field with its frame as a picture.
   virtual void WriteFigure(int width, int height, const ReportImage& field, const VectorOverlay& overlay,
                            double border, int spacingAfter);
+  // Taken now and then while a picture is made, inside its tag: the window
+  // may answer there (the progress, a click on "Stop", an end asked from
+  // outside). True: the user asked for the report's end, and the picture
+  // ends part way with nothing of it written. This base never ends one.
+  virtual bool PictureTurn() { return false; }
 };
 
 // The resolution a report's figures are printed at, at least.

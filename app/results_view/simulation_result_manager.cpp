@@ -9,6 +9,7 @@
 #include "app/editors/snapping.h"
 #include "engine/heat_conduction_2d/result_sampling.h"
 #include "engine/core/translate.h"
+#include "engine/core/stop_request.h"
 
 namespace ci::heat_conduction_2d {
 
@@ -260,11 +261,14 @@ bool SimulationResultGUIManager::PrepareRecord(int n, int s) {
       settings ? settings->GetParameterMap() : empty_parameter_map(), hasBounds, width, height, lo, hi, boundaries,
       variant);
   state.global_analysis = std::move(global);
-  SetSamplingSource(state.isotherm_step * 0.01, n, s);
+  const double tolerance = state.isotherm_step * 0.01;
   r.rendering.SetState(
       r.data, r.result, r.analysis, std::move(state),
       [this](const point& p, int slot) { return EvaluateTemperature(p, slot); },
       [this](int slot) { ForgetSlot(slot); });
+  // After the record's state: a stop in the sampling's set-up (a large
+  // mesh) leaves a record prepared whole, whose isotherms set it up again.
+  SetSamplingSource(tolerance, n, s);
   return true;
 }
 
@@ -509,8 +513,11 @@ void SimulationResultGUIManager::SetSamplingSource(double tolerance, int n, int 
   // and build the search tree here rather than on a worker.
   if (samplingData) {
     if (!samplingData->search_tree) samplingData->BuildSearchTree();
-    for (const auto& t : samplingData->triangles)
+    std::size_t done = 0;
+    for (const auto& t : samplingData->triangles) {
+      ci::stop_point(done++);  // stop_request.h
       if (t.owner) t.Contains(t.owner->empty() ? point() : (*t.owner)[t.index_0], pointTolerance);
+    }
   }
 }
 

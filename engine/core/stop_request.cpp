@@ -14,6 +14,24 @@ const std::atomic<bool>*& current_stop_flag() noexcept {
   return flag;
 }
 
+const std::function<void()>*& current_stop_turn() noexcept {
+  thread_local const std::function<void()>* turn = nullptr;
+  return turn;
+}
+
+void take_stop_turn() noexcept {
+  thread_local bool inside = false;
+  const std::function<void()>* turn = current_stop_turn();
+  if (inside || !turn || !*turn) return;
+  inside = true;
+  try {
+    (*turn)();
+  } catch (...) {
+    // A turn that failed answers nothing this time; the work goes on.
+  }
+  inside = false;
+}
+
 std::atomic<bool> stop_trace_on{false};
 }  // namespace detail
 
@@ -84,6 +102,12 @@ StopScope::~StopScope() {
     note_check(true);
   detail::current_stop_flag() = previous_;
 }
+
+StopTurn::StopTurn(const std::function<void()>& turn) noexcept : previous_(detail::current_stop_turn()) {
+  detail::current_stop_turn() = &turn;
+}
+
+StopTurn::~StopTurn() { detail::current_stop_turn() = previous_; }
 
 void count_work_left_running(int delta) noexcept { left_running.fetch_add(delta, std::memory_order_acq_rel); }
 int work_left_running() noexcept { return left_running.load(std::memory_order_acquire); }

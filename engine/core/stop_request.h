@@ -14,6 +14,13 @@
 // the checks belong to the thread that runs the work. Worker threads of a
 // parallel loop have no scope unless they install the starting thread's
 // flag (stop_flag_of_thread).
+//
+// Work done on the thread that also answers the user (a window's thread
+// drawing a picture) cannot wait for a flag set elsewhere: nothing else
+// sees the user's click. It installs a StopTurn beside its scope, which
+// the checks of that thread take before they look at the flag: the turn
+// lets the window answer now and then and sets the flag when the user
+// asked for the stop.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +28,7 @@
 #include <atomic>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +53,28 @@ class StopScope {
   const std::atomic<bool>* previous_;
 };
 
+// Installs `turn` for the calling thread's checks for its lifetime (not
+// owned; must outlive the turn), the one before it coming back after. The
+// checks take it under a scope only, never the threads of a parallel loop
+// (stop_flag_set), and never inside itself: a check the turn meets (a
+// picture painted while the window answers) only looks at the flag. The
+// turn must not throw; it is called at every check, so it keeps its own
+// pace (answers at most every so often).
+class StopTurn {
+ public:
+  explicit StopTurn(const std::function<void()>& turn) noexcept;
+  ~StopTurn();
+  StopTurn(const StopTurn&) = delete;
+  StopTurn& operator=(const StopTurn&) = delete;
+
+ private:
+  const std::function<void()>* previous_;
+};
+
 namespace detail {
 const std::atomic<bool>*& current_stop_flag() noexcept;
+const std::function<void()>*& current_stop_turn() noexcept;
+void take_stop_turn() noexcept;
 extern std::atomic<bool> stop_trace_on;
 void trace_stop_check() noexcept;
 }  // namespace detail
@@ -65,12 +93,15 @@ inline const std::atomic<bool>* stop_flag_of_thread() noexcept { return detail::
 void count_work_left_running(int delta) noexcept;
 int work_left_running() noexcept;
 
-// The calling thread's scope has its flag set.
+// The calling thread's scope has its flag set (after the thread's turn,
+// if it has one).
 inline bool stop_requested() noexcept {
   const std::atomic<bool>* flag = detail::current_stop_flag();
   if (!flag) return false;
   if (detail::stop_trace_on.load(std::memory_order_relaxed)) [[unlikely]]
     detail::trace_stop_check();
+  if (detail::current_stop_turn()) [[unlikely]]
+    detail::take_stop_turn();
   return flag->load(std::memory_order_relaxed);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -63,6 +64,60 @@ TEST(StopRequest, ItemChecksLookAtTheFirstItemAndEvery4096th) {
 // A clock of the test's own stands for the steady clock.
 double trace_now = 0.0;
 double trace_clock() { return trace_now; }
+
+// The turn of a thread that answers its user itself: taken at every check
+// of that thread under a scope (never without one, never by another
+// thread, never inside itself), and a stop it asks for is seen by the
+// check that took it. An inner turn gives the outer one back.
+TEST(StopRequest, TurnsAreTakenAtTheChecksOfTheirThread) {
+  std::atomic<bool> stop{false};
+  int turns = 0, stopAt = 0, nestedChecks = 0;
+  const std::function<void()> turn = [&] {
+    ++turns;
+    // A check met while the window answers (a paint) takes no turn.
+    if (stop_requested()) ++nestedChecks;
+    if (turns == stopAt) stop = true;
+  };
+  {
+    const StopTurn turning(turn);
+    EXPECT_NO_THROW(stop_point()) << "no scope: no turn";
+    EXPECT_EQ(turns, 0);
+  }
+  const StopScope scope(stop);
+  const StopTurn turning(turn);
+  for (const int k : {1, 3, 7}) {
+    SCOPED_TRACE(k);
+    stop = false;
+    turns = 0;
+    stopAt = k;
+    int checks = 0;
+    try {
+      for (;;) {
+        ++checks;
+        stop_point();
+      }
+    } catch (const WorkStopped&) {
+    }
+    EXPECT_EQ(checks, k) << "the check that took the turn which asked for the stop throws";
+    EXPECT_EQ(turns, k);
+  }
+  EXPECT_EQ(nestedChecks, 0);
+  stop = false;
+  std::atomic<bool> seenElsewhere{false};
+  std::thread other([&] { seenElsewhere = stop_flag_set(&stop); });
+  other.join();
+  const int before = turns;
+  {
+    int innerTurns = 0;
+    const std::function<void()> inner = [&] { ++innerTurns; };
+    const StopTurn nested(inner);
+    stop_point();
+    EXPECT_EQ(innerTurns, 1);
+  }
+  EXPECT_EQ(turns, before) << "another thread and the inner turn took none of this one";
+  stop_point();
+  EXPECT_EQ(turns, before + 1) << "the outer turn is back";
+}
 
 TEST(StopTrace, KeepsTheLongestGapPerStageAndThread) {
   std::atomic<bool> never{false};

@@ -278,12 +278,13 @@ class SimulationResult {
   void FitBatch(const std::vector<point>& positions, const Triangles& triangles,
                 const std::vector<std::uint32_t>* mids = nullptr) {
     if (coefficients_fitted || positions.empty() || triangles.empty()) return;
-    coefficients_fitted = true;
     origin = BoxCentre(positions);
     if (degree == 1)
       FitEach<3>(positions, triangles, nullptr);
     else if (degree == 2)
       FitEach<6>(positions, triangles, mids);
+    // Only a fit made whole counts: one stopped part way is made again.
+    coefficients_fitted = true;
   }
 
   // Fits the coefficients if needed, then the gradient coefficients and the
@@ -439,13 +440,17 @@ class SimulationResult {
       }
     }
     const std::size_t n = triangles.size();
-    std::vector<double> fitted(n * M, 0.0);
+    std::vector<double> fitted;
+    ci::resize_with_stop_points(fitted, n * M);
     // The team's runs leave their work at a stop of the caller, which sees
     // it after them (stop_request.h).
     const std::atomic<bool>* stop_flag = ci::stop_flag_of_thread();
+    // The starting thread takes its turns meanwhile (stop_request.h).
+    const std::thread::id starter = std::this_thread::get_id();
     auto fit_run = [&](std::size_t begin, std::size_t end) {
+      const bool starting = std::this_thread::get_id() == starter;
       for (std::size_t t = begin; t < end; ++t) {
-        if (((t - begin) & 4095u) == 0 && ci::stop_flag_set(stop_flag)) return;
+        if (((t - begin) & 4095u) == 0 && (starting ? ci::stop_requested() : ci::stop_flag_set(stop_flag))) return;
         std::uint32_t ids[6];
         for (int k = 0; k < 3; ++k) ids[k] = triangles[t].Index(k);
         if constexpr (M == 6)

@@ -3,9 +3,11 @@
 #include <wx/dcclient.h>
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "widgets/image_readback.h"
+#include "engine/core/stop_request.h"
 
 namespace Ombrelquasite {
 
@@ -45,6 +47,10 @@ void VexalGLCanvas::OnPaint(wxPaintEvent&) {
   // drawn through it: on GTK3 drawing with it after the swap would cover
   // the frame.
   wxPaintDC dc(this);
+  if (paintsHeld && glInitialized) {
+    paintMissed = true;
+    return;
+  }
   if (!MayPaint() || !MakeCurrent()) return;
   if (!glInitialized) {
     InitGL();
@@ -64,6 +70,11 @@ void VexalGLCanvas::OnPaint(wxPaintEvent&) {
   Painted();
 }
 
+void VexalGLCanvas::HoldPaints(bool hold) {
+  paintsHeld = hold;
+  if (!hold && std::exchange(paintMissed, false)) Refresh(false);
+}
+
 void VexalGLCanvas::OnSize(wxSizeEvent& event) {
   const wxSize s = GetClientSize();
   Resize(s.GetWidth(), s.GetHeight());
@@ -80,7 +91,20 @@ wxSize VexalGLCanvas::GetMaxImageSize() {
 }
 
 bool VexalGLCanvas::RenderIntoFramebuffer(int w, int h, std::vector<unsigned char>& rgba) {
-  GLuint colour = 0, depth = 0, framebuffer = 0;
+  // Released and the window's own framebuffer bound again however the
+  // frame ends.
+  struct Objects {
+    GLuint colour = 0, depth = 0, framebuffer = 0;
+    ~Objects() {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &framebuffer);
+      glDeleteTextures(1, &depth);
+      glDeleteTextures(1, &colour);
+    }
+  } objects;
+  GLuint& colour = objects.colour;
+  GLuint& depth = objects.depth;
+  GLuint& framebuffer = objects.framebuffer;
   glGenTextures(1, &colour);
   glBindTexture(GL_TEXTURE_2D, colour);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -100,14 +124,12 @@ bool VexalGLCanvas::RenderIntoFramebuffer(int w, int h, std::vector<unsigned cha
   if (complete) {
     Render();
     glFinish();
+    // The frame is drawn: a stop asked meanwhile spares the reading.
+    ci::stop_point();
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &framebuffer);
-  glDeleteTextures(1, &depth);
-  glDeleteTextures(1, &colour);
   return complete;
 }
 

@@ -57,8 +57,17 @@ class VexalGLCanvas : public wxGLCanvas {
   // checked for completeness; without one, or when it is incomplete, the
   // frame is drawn at the viewport size and read from the back buffer.
   // False, image untouched, before the first paint or without a context;
-  // std::bad_alloc when there is no memory for the frame's pixels.
+  // std::bad_alloc when there is no memory for the frame's pixels. What
+  // Render throws ends it part way (image untouched), the framebuffer
+  // object released and the window's own size back.
   bool RenderToImage(wxImage& image, int w, int h);
+
+  // While held, a paint after the first draws nothing (the window keeps
+  // what it showed) and comes again once the hold ends: the canvas is set
+  // up for a picture meanwhile, which lets the window answer while it is
+  // made.
+  void HoldPaints(bool hold);
+  bool PaintsHeld() const { return paintsHeld; }
 
  protected:
   // Freezing the canvas never stops its redrawing (the toolkit's freeze
@@ -74,6 +83,8 @@ class VexalGLCanvas : public wxGLCanvas {
   bool framebufferObjects = false;
 
  private:
+  bool paintsHeld = false;
+  bool paintMissed = false;
   bool RenderIntoFramebuffer(int w, int h, std::vector<unsigned char>& rgba);
 
   wxDECLARE_EVENT_TABLE();

@@ -229,8 +229,9 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   void DrawIsotherms(const ci::heat_conduction_2d::SimulationIsothermsSubRenderingData& data, PlacedLabelMap& placed,
                      bool labels);
 
-  // A frame; one that runs out of memory on its way gives its state back
-  // (matrices, client arrays) and passes the std::bad_alloc on.
+  // A frame; one that runs out of memory or is stopped on its way (a
+  // picture's, stop_request.h) gives its state back (matrices, client
+  // arrays, program, blending) and passes the exception on.
   void Render() override;
   void InitGL() override;
   void Resize(int w, int h) override;
@@ -324,6 +325,11 @@ class GLCanvas : public VexalGLCanvas, public CanvasPointerState {
   // BeginScene has pushed the camera's matrices and EndScene has not yet
   // taken them back.
   bool sceneBegun = false;
+  // The matrix stacks' depths once the scene has begun, which a frame
+  // ended part way comes back to before the camera takes its own back.
+  GLint sceneModelDepth = 0, sceneProjectionDepth = 0, sceneTextureDepth = 0;
+  // What a frame ended part way may have left on the way.
+  void GiveFrameStateBack();
 };
 
 }  // namespace Ombrelquasite

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "app/canvas/drawing_rules.h"
+#include "app/canvas/gl/gl_batches.h"
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/canvas/result_annotations.h"
 
@@ -62,10 +63,11 @@ void GLCanvas::DrawAreaFill(const typename Manager::Batch& batch, bool& texturin
   if (style.allTriangles) {
     set_lit_material(style.colour);
     glNormalPointer(GL_DOUBLE, 0, batch.normals.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, batch.indices.data());
+    draw_elements_in_batches(GL_TRIANGLES, batch.indices.size(), batch.indices.data());
   } else {
     glColor4f(style.colour.x, style.colour.y, style.colour.z, 1.0f);
-    glDrawElements(GL_TRIANGLES, batch.topIndexCount, GL_UNSIGNED_INT, batch.indices.data());
+    draw_elements_in_batches(GL_TRIANGLES, static_cast<std::size_t>(std::max(batch.topIndexCount, 0)),
+                             batch.indices.data());
   }
   if (style.stippled) glDisable(GL_POLYGON_STIPPLE);
 }
@@ -112,7 +114,7 @@ void GLCanvas::DrawAreas(Manager& manager, bool outlines, const float c[4], bool
       const double d = Camera().PixelsToWorld(0.5) + b.cycle->thickness;
       glTranslated(0, 0, d);
       glVertexPointer(2, GL_DOUBLE, 0, b.outline.data());
-      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(b.outline.size()));
+      draw_arrays_in_batches(GL_LINE_STRIP, b.outline.size());
       glTranslated(0, 0, -d);
     }
   }

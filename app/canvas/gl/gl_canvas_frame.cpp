@@ -1,10 +1,14 @@
 // The frame of the drawing canvas, phase by phase.
 #include <cmath>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "app/canvas/drawing_rules.h"
+#include "app/canvas/gl/gl_batches.h"
 #include "app/canvas/gl/gl_canvas.h"
+#include "app/canvas/temperature_shading.h"
+#include "engine/core/stop_request.h"
 
 namespace Ombrelquasite {
 namespace {
@@ -17,7 +21,7 @@ void set_colour(const ci::math::vec4<float>& c) { glColor4f(c.x, c.y, c.z, c.w);
 void draw_lines2(const std::vector<ci::math::vec2<double>>& v, GLenum primitive) {
   if (v.empty()) return;
   glVertexPointer(2, GL_DOUBLE, 0, v.data());
-  glDrawArrays(primitive, 0, static_cast<GLsizei>(v.size()));
+  draw_arrays_in_batches(primitive, v.size());
 }
 
 // One point of the given size at p.
@@ -33,17 +37,52 @@ void GLCanvas::Render() {
   try {
     DrawFrame();
   } catch (const std::bad_alloc&) {
-    // The frame's own state taken back as its end would: the next frame
-    // starts from the same state as after a whole one.
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (std::exchange(sceneBegun, false)) Camera().EndFrame();
-    glEnable(GL_DEPTH_TEST);
-    glPointSize(1.0f);
-    glLineWidth(1.0f);
-    controller.rendering = false;
+    GiveFrameStateBack();
+    throw;
+  } catch (const ci::WorkStopped&) {
+    GiveFrameStateBack();
     throw;
   }
+}
+
+// The frame's own state taken back as its end would: the next frame starts
+// from the same state as after a whole one, whichever pass it ended in.
+void GLCanvas::GiveFrameStateBack() {
+  glUseProgram(0);
+  glDisableVertexAttribArray(kQuadraticLowAttribute);
+  glDisableVertexAttribArray(kQuadraticHighAttribute);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glBindTexture(GL_TEXTURE_1D, 0);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LINE_STIPPLE);
+  glDisable(GL_POLYGON_STIPPLE);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glEnable(GL_CULL_FACE);
+  if (std::exchange(sceneBegun, false)) {
+    // Matrices a pass pushed and had not yet popped.
+    for (auto [mode, depth, kept] : {std::tuple{GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH, sceneModelDepth},
+                                     std::tuple{GL_PROJECTION, GL_PROJECTION_STACK_DEPTH, sceneProjectionDepth},
+                                     std::tuple{GL_TEXTURE, GL_TEXTURE_STACK_DEPTH, sceneTextureDepth}}) {
+      glMatrixMode(mode);
+      GLint now = kept;
+      glGetIntegerv(depth, &now);
+      for (; now > kept; --now) glPopMatrix();
+    }
+    Camera().EndFrame();
+  }
+  // Where a whole frame's end leaves it: the camera's last pop.
+  glMatrixMode(GL_PROJECTION);
+  glEnable(GL_DEPTH_TEST);
+  glPointSize(1.0f);
+  glLineWidth(1.0f);
+  controller.rendering = false;
 }
 
 void GLCanvas::DrawFrame() {
@@ -79,10 +118,13 @@ void GLCanvas::DrawFrame() {
   }
   if (!busy) {
     PlacedLabelMap placed;
+    // A picture may be stopped between the passes (stop_request.h).
     DrawModePass(s, placed, sceneMax);
+    ci::stop_point();
     if (is_result_mode(controller.GetMode())) {
       DrawMarkedEdges();
       DrawLabels();
+      ci::stop_point();
     }
     DrawOverlays(s);
   }
@@ -111,6 +153,9 @@ void GLCanvas::BeginScene(const CanvasSettings&, point3& sceneMin, point3& scene
   const double pivot = haveScene && is_editing_mode(controller.GetMode()) ? (sceneMin.z + sceneMax.z) / 2 : 0.0;
   Camera().BeginFrame(controller.Transition().fraction, sceneMin, sceneMax, pivot);
   sceneBegun = true;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &sceneModelDepth);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &sceneProjectionDepth);
+  glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &sceneTextureDepth);
   const GLfloat specular[] = {state.specularColour.x, state.specularColour.y, state.specularColour.z,
                               state.specularColour.w};
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
@@ -323,7 +368,7 @@ void GLCanvas::DrawMeshPass(const CanvasSettings& s, bool errorColours) {
     set_colour(s.constructionLines);
   }
   glVertexPointer(3, GL_DOUBLE, 0, r.vertices.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indices.size()), GL_UNSIGNED_INT, r.indices.data());
+  draw_elements_in_batches(GL_TRIANGLES, r.indices.size(), r.indices.data());
   glDisableClientState(GL_COLOR_ARRAY);
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   glEnable(GL_CULL_FACE);

@@ -2,6 +2,7 @@
 // points projected to the picture's pixels as the frame's own labels are.
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/canvas/gl/gl_matrices.h"
+#include "app/canvas/gl/gl_batches.h"
 
 namespace Ombrelquasite {
 
@@ -17,12 +18,15 @@ void GLCanvas::DrawOrCaptureSegments(const std::vector<point2>& ends, const floa
     glColor4fv(c);
     glLineWidth(static_cast<float>(lineWidth));
     glVertexPointer(2, GL_DOUBLE, 0, ends.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ends.size() & ~std::size_t(1)));
+    draw_arrays_in_batches(GL_LINES, ends.size() & ~std::size_t(1));
     return;
   }
   std::vector<point3> world;
   world.reserve(ends.size());
-  for (const point2& p : ends) world.emplace_back(p.x, p.y, 0.0);
+  for (const point2& p : ends) {
+    ci::stop_point_now_and_then();
+    world.emplace_back(p.x, p.y, 0.0);
+  }
   CaptureSegments(world, c, lineWidth);
 }
 
@@ -30,6 +34,7 @@ void GLCanvas::CaptureSegments(const std::vector<point3>& ends, const float c[4]
   std::vector<OverlayPoint> screen;
   screen.reserve(ends.size());
   for (const point3& p : ends) {
+    ci::stop_point_now_and_then();
     const point3 s = Camera().ProjectToScreen(p);
     screen.emplace_back(s.x, s.y);
   }
@@ -40,6 +45,7 @@ void GLCanvas::CapturePolyline(const std::vector<point2>& points, const float c[
   OverlayPolyline line;
   line.points.reserve(points.size());
   for (const point2& p : points) {
+    ci::stop_point_now_and_then();
     const point3 s = Camera().ProjectToScreen(point3(p.x, p.y, 0.0));
     line.points.emplace_back(s.x, s.y);
   }

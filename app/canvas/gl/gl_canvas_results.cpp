@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "app/canvas/drawing_rules.h"
+#include "app/canvas/gl/gl_batches.h"
 #include "app/canvas/gl/gl_canvas.h"
 #include "app/canvas/result_annotations.h"
 #include "app/canvas/result_legend.h"
@@ -39,7 +40,7 @@ TemperatureMesh field_mesh(const Field& f) {
 void draw_pairs(const std::vector<annotation_point>& v, GLenum primitive) {
   if (v.empty()) return;
   glVertexPointer(2, GL_DOUBLE, 0, v.data());
-  glDrawArrays(primitive, 0, static_cast<GLsizei>(v.size()));
+  draw_arrays_in_batches(primitive, v.size());
 }
 
 // Constant-colour blending where the driver has it (the areas under a field
@@ -99,6 +100,7 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     DrawAreasMirrored(results->GetCurrentRenderState(), true, construction, -Camera().PixelsToWorld(2.0),
                       options.showCavities);
   DrawResultField(field, stretch, options.transparency);
+  ci::stop_point();
   if (is3d && options.showTriangulation3d) DrawWireFrame(field, model);
   if (!is3d && !options.transparency) {
     glLineWidth(static_cast<float>(base_line_width(drawScale)));
@@ -106,6 +108,7 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
     areas.Update();
     glDisable(GL_DEPTH_TEST);
     DrawOrCaptureSegments(areas.lineVertices, construction, base_line_width(drawScale));
+    ci::stop_point();
     if (mode == 4) DrawTemperatureAnnotations(contrast, handle, elements, field.labels, placed);
     glLineWidth(1.0f);
   }
@@ -120,6 +123,7 @@ void GLCanvas::DrawResults(const float construction[4], const float contrast[4],
       // Label points are projected with the height scale.
       ModelMatrixSwap swap(Camera(), model);
       DrawIsotherms(results->UpdateIsothermsRendering(controller.CoarseIsotherms()), placed, true);
+      ci::stop_point();
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
@@ -175,7 +179,7 @@ void GLCanvas::DrawWireFrame(const Field& field, const mat4& model) {
   if (blends) glEnable(GL_BLEND);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
   glVertexPointer(3, GL_DOUBLE, 0, field.vertices.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(field.indices.size()), GL_UNSIGNED_INT, field.indices.data());
+  draw_elements_in_batches(GL_TRIANGLES, field.indices.size(), field.indices.data());
   glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
   if (blends) glDisable(GL_BLEND);
   glPopMatrix();
@@ -376,7 +380,7 @@ void GLCanvas::DrawIsotherms(const Iso& data, PlacedLabelMap& placed, bool label
         continue;
       glColorPointer(4, GL_FLOAT, 0, data.colours[g][l].data());
       glVertexPointer(3, GL_DOUBLE, 0, pts.data());
-      glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(pts.size()));
+      draw_arrays_in_batches(GL_LINE_STRIP, pts.size());
     }
     if (style != 0) {
       glLineStipple(2, 0xAAAA);
@@ -445,8 +449,8 @@ void GLCanvas::DrawFlowDirectionView(const float c[4]) {
     for (const auto& b : batches) {
       if (b.vertices.empty() || b.topIndexCount <= 0) continue;
       glVertexPointer(3, GL_DOUBLE, 0, b.vertices.data());
-      glDrawElements(GL_TRIANGLES, std::min<GLsizei>(b.topIndexCount, GLsizei(b.indices.size())), GL_UNSIGNED_INT,
-                     b.indices.data());
+      draw_elements_in_batches(GL_TRIANGLES, std::min<std::size_t>(b.topIndexCount, b.indices.size()),
+                               b.indices.data());
     }
   }
   const Field& flux = results->UpdateFluxArrowsRendering();
@@ -454,7 +458,7 @@ void GLCanvas::DrawFlowDirectionView(const float c[4]) {
     glEnableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_DOUBLE, 0, flux.vertices.data());
     glColorPointer(4, GL_FLOAT, 0, flux.colours.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(flux.vertices.size()));
+    draw_arrays_in_batches(GL_LINES, flux.vertices.size());
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4fv(c);
     for (const auto& b : batches) draw_pairs(b.outline, GL_LINE_STRIP);

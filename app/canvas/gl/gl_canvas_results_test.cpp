@@ -8,8 +8,10 @@
 #include <wx/image.h>
 
 #include <boost/make_shared.hpp>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "app/canvas/gl/testing/canvas_window.h"
 #include "app/canvas/gl/texture_label_font.h"
@@ -23,6 +25,7 @@
 #include "app/project/project_data.h"
 #include "app/results_view/testing/result_editor.h"
 #include "engine/heat_conduction_2d/rendering/colour_maps.h"
+#include "engine/core/stop_request.h"
 #include "engine/heat_conduction_2d/testing/mesh_evaluator.h"
 
 namespace Ombrelquasite {
@@ -137,6 +140,73 @@ class NoResults : public ResultViews {
 // The shader path evaluates the field per pixel; per-vertex colours agree
 // with it at the vertices (x = 0.5) and not between them, where the ramp
 // bends (x = 0.375 lies between vertices at 0.25 and 0.5).
+// What a picture leaves of the canvas's GL state: the matrix stacks'
+// depths, the program, the framebuffer, the client arrays and the size.
+std::vector<int> frame_state(GLCanvas& canvas) {
+  std::vector<int> state;
+  for (GLenum what : {GL_MODELVIEW_STACK_DEPTH, GL_PROJECTION_STACK_DEPTH, GL_TEXTURE_STACK_DEPTH, GL_CURRENT_PROGRAM,
+                      GL_FRAMEBUFFER_BINDING, GL_TEXTURE_BINDING_1D, GL_MATRIX_MODE}) {
+    GLint value = -1;
+    glGetIntegerv(what, &value);
+    state.push_back(value);
+  }
+  for (GLenum what : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE,
+                      GL_LINE_STIPPLE, GL_LIGHTING})
+    state.push_back(glIsEnabled(what));
+  state.push_back(canvas.GetViewportWidth());
+  state.push_back(canvas.GetViewportHeight());
+  return state;
+}
+
+// A report's picture of a result view looks for a stop at its checks (the
+// fit and the records it builds, the batches it draws, between its
+// passes). Stopped at any one of them it ends there, its image untouched,
+// and leaves nothing half made: the records it was building are built
+// whole by the next picture, which is the one never stopped, pixel for
+// pixel, and the canvas's GL state and size are those of before.
+TEST_F(ResultViews, APictureStoppedAtAnyCheckLeavesNothingHalfMade) {
+  std::atomic<bool> stop{false};
+  int turns = 0, stopAt = 0;
+  const std::function<void()> turn = [&] {
+    if (++turns == stopAt) stop = true;
+  };
+  auto picture = [&](wxImage& image, bool underStops) {
+    results.Rebuild();
+    stop = false;
+    turns = 0;
+    if (!underStops) return canvas->RenderToImage(image, kResultsW, kResultsH);
+    const ci::StopScope scope(stop);
+    const ci::StopTurn turning(turn);
+    return canvas->RenderToImage(image, kResultsW, kResultsH);
+  };
+  for (const int mode : {4, 5, 6, 9, 11}) {
+    SCOPED_TRACE(mode);
+    Mode(mode);
+    wxImage whole;
+    ASSERT_TRUE(picture(whole, false));
+    ASSERT_TRUE(canvas->MakeCurrent());
+    const std::vector<int> before = frame_state(*canvas);
+    stopAt = 0;
+    wxImage counted;
+    ASSERT_TRUE(picture(counted, true));
+    const int checks = turns;
+    EXPECT_GE(checks, 4) << "the builds, the drawing and the passes look for a stop";
+    for (stopAt = 1; stopAt <= checks; ++stopAt) {
+      SCOPED_TRACE(stopAt);
+      wxImage untouched(3, 2);
+      EXPECT_THROW(picture(untouched, true), ci::WorkStopped);
+      EXPECT_EQ(turns, stopAt) << "no check after the stop";
+      EXPECT_EQ(untouched.GetWidth(), 3);
+      EXPECT_EQ(frame_state(*canvas), before);
+      wxImage again;
+      stop = false;
+      ASSERT_TRUE(canvas->RenderToImage(again, kResultsW, kResultsH)) << "the records left as the stop found them";
+      ASSERT_EQ(again.GetWidth(), whole.GetWidth());
+      EXPECT_TRUE(std::equal(again.GetData(), again.GetData() + 3 * kResultsW * kResultsH, whole.GetData()));
+    }
+  }
+}
+
 TEST_F(ResultViews, TemperatureViewShaderAndColourPaths) {
   ASSERT_TRUE(canvas->Shaders().UsesShaders());
   wxImage image = window.Image();

@@ -428,6 +428,30 @@ TEST_F(Canvas, RenderToImageAtTwiceTheSize) {
   EXPECT_EQ(canvas->GetViewportWidth(), kCanvasW);
 }
 
+// While a picture holds the canvas's paints the window's own draw nothing
+// (its view is the picture's meanwhile); the one held back comes once the
+// hold ends, and none when none was asked for.
+TEST_F(Canvas, HeldPaintsComeOnceTheHoldEnds) {
+  int frames = 0;
+  canvas->pass = [&] { ++frames; };
+  canvas->HoldPaints(true);
+  Paint();
+  Paint();
+  EXPECT_EQ(frames, 0);
+  wxImage picture;
+  EXPECT_TRUE(canvas->RenderToImage(picture, kCanvasW, kCanvasH)) << "a picture is drawn while the paints wait";
+  EXPECT_EQ(frames, 1);
+  canvas->HoldPaints(false);
+  canvas->Update();
+  testing::pump_events();
+  EXPECT_EQ(frames, 2) << "the paint held back";
+  canvas->HoldPaints(true);
+  canvas->HoldPaints(false);
+  canvas->Update();
+  testing::pump_events();
+  EXPECT_EQ(frames, 2) << "nothing held back: no paint";
+}
+
 // Guards the paint near the memory floor, where the graphics driver ended
 // the program inside one: a frame that runs out of memory on its way is
 // given up, never the program, and the status line says why; so is a paint

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/canvas/gl/gl_capability_probe.h"
+#include "app/canvas/gl/gl_batches.h"
 #include "app/canvas/gl/gl_matrices.h"
 #include "engine/core/program_log.h"
 
@@ -204,17 +205,24 @@ void GLShaders::DrawShaded(const Program& p, TemperatureProgram kind, const Temp
   glUniform1f(p.valueScale, range.valueScale);
   glUniform2f(p.fieldOrigin, static_cast<float>(mesh.origin.x), static_cast<float>(mesh.origin.y));
   glActiveTexture(GL_TEXTURE0);
-  GLint bound = 0;
-  glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);
+  // The texture, the program and the attributes given back however the
+  // draw ends (a stop ends it between two batches).
+  struct Back {
+    GLint bound = 0;
+    bool quadratic;
+    ~Back() {
+      glBindTexture(GL_TEXTURE_1D, GLuint(bound));
+      glUseProgram(0);
+      if (quadratic) {
+        glDisableVertexAttribArray(kQuadraticLowAttribute);
+        glDisableVertexAttribArray(kQuadraticHighAttribute);
+      }
+    }
+  } back{0, kind == TemperatureProgram::Quadratic};
+  glGetIntegerv(GL_TEXTURE_BINDING_1D, &back.bound);
   glBindTexture(GL_TEXTURE_1D, gradient_);
   glUniform1i(p.gradientMap, 0);
-  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
-  glBindTexture(GL_TEXTURE_1D, GLuint(bound));
-  glUseProgram(0);
-  if (kind == TemperatureProgram::Quadratic) {
-    glDisableVertexAttribArray(kQuadraticLowAttribute);
-    glDisableVertexAttribArray(kQuadraticHighAttribute);
-  }
+  draw_elements_in_batches(GL_TRIANGLES, mesh.indices.size(), mesh.indices.data());
 }
 
 void GLShaders::DrawColourMap(const TemperatureMesh& mesh, const ci::math::mat4& model,
@@ -229,7 +237,7 @@ void GLShaders::DrawColourMap(const TemperatureMesh& mesh, const ci::math::mat4&
     glVertexPointer(3, GL_DOUBLE, 0, mesh.vertices.data());
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_FLOAT, 0, mesh.colours.data());
-    glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+    draw_elements_in_batches(GL_TRIANGLES, mesh.indices.size(), mesh.indices.data());
   }
   pop_matrices();
 }

@@ -162,6 +162,7 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
     report.SetFocusObject(container, false);
     report.SetSelection(from, to);
     RichTextReportWriter writer(report, progress.options.print);
+    writer.SetPictureTurn(progress.options.pictureTurn);
     if (const ReportTagPresence presence = read_tag_presence(tag); presence.optional || presence.hidden) {
       ReportArguments arguments;
       const bool exists = factory.FindTag(tag, arguments) != nullptr;

@@ -38,6 +38,10 @@ struct ReportGenerationOptions {
   // false ends the generation there (the tag texts after it stay as they
   // are, the report is then half made).
   std::function<bool(int done, int total)> progress;
+  // Taken now and then inside a picture (ReportWriter::PictureTurn); true
+  // ends the picture part way, and the progress after its tag text is then
+  // to end the generation.
+  std::function<bool()> pictureTurn;
 };
 
 // Copies the template into the report (style sheet included) and replaces

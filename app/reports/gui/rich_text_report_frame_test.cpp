@@ -38,6 +38,7 @@
 #include "app/reports/shown_document.h"
 #include "app/reports/testing/pdf_reading.h"
 #include "app/scripting/testing/wall_section.h"
+#include "engine/core/stop_request.h"
 #include "engine/core/write_failure.h"
 #include "engine/core/text_codec.h"
 #include "engine/heat_conduction_2d/simulator_validator.h"
@@ -547,6 +548,58 @@ TEST_F(ReportEditor, StopEndsTheReportWithoutAHalfOne) {
   EXPECT_EQ(stopping.pictures, 2);
   wxString made = frame->ReportCtrl().GetValue();
   EXPECT_EQ(made.substr(0, 5), "Wall ");
+  EXPECT_EQ(made.Replace("Wall", "Wall"), 3u) << made;
+}
+
+// "Stop" clicked while a picture is drawn is answered at the drawing's next
+// stop check, wherever in the picture it came: the picture ends there and
+// the report with it (no later check, picture or tag), no half report is
+// left, the status line says it was stopped, and the canvas's paints are
+// given back; the next report is made whole.
+TEST_F(ReportEditor, StopInsideAPictureEndsItAtTheNextCheck) {
+  struct Drawing : WhiteCanvas {
+    RichTextReportFrame* frame = nullptr;
+    int checksPerPicture = 6;
+    int clickAt = 0;  // the check of the report before which the user clicks Stop (0: none)
+    int checks = 0, checksAfterClick = 0, pictures = 0, held = 0;
+    void HoldPaints(bool hold) override { held += hold ? 1 : -1; }
+    bool RenderImage(int w, int h, int scale, ReportImage& out) override {
+      ++pictures;
+      for (int i = 0; i < checksPerPicture; ++i) {
+        if (++checks == clickAt && frame->ProgressDialog()) frame->ProgressDialog()->ClickStop();
+        if (clickAt > 0 && checks >= clickAt) ++checksAfterClick;
+        ci::stop_point();
+      }
+      return WhiteCanvas::RenderImage(w, h, scale, out);
+    }
+  } drawing;
+  drawing.frame = frame;
+  std::vector<std::wstring> said;
+  frame->SetProgressSink([&said](const std::wstring& text) { said.push_back(text); });
+  tags->BuildCatalogue({}, {}, &drawing, L"Wall");
+  frame->TemplateCtrl().WriteText("<project_name> <Areas_view> <project_name> <Areas_view> <project_name>");
+  for (const int clickAt : {1, 4, 6, 7, 12}) {
+    SCOPED_TRACE(clickAt);
+    drawing.clickAt = clickAt;
+    drawing.checks = drawing.checksAfterClick = drawing.pictures = 0;
+    said.clear();
+    EXPECT_FALSE(frame->GenerateReport());
+    EXPECT_EQ(drawing.checksAfterClick, 1) << "answered at the check after the click";
+    EXPECT_EQ(drawing.pictures, (clickAt - 1) / drawing.checksPerPicture + 1) << "no picture after the stop";
+    EXPECT_EQ(drawing.held, 0);
+    EXPECT_FALSE(frame->HasReport());
+    EXPECT_EQ(frame->Refusal(), ReportSteps::StoppedText());
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), ReportSteps::StoppedText());
+    EXPECT_EQ(frame->ProgressDialog(), nullptr);
+    EXPECT_FALSE(ci::stop_scope_active());
+  }
+  drawing.clickAt = 0;
+  drawing.pictures = 0;
+  EXPECT_TRUE(frame->GenerateReport());
+  EXPECT_EQ(drawing.pictures, 2);
+  EXPECT_EQ(drawing.held, 0);
+  wxString made = frame->ReportCtrl().GetValue();
   EXPECT_EQ(made.Replace("Wall", "Wall"), 3u) << made;
 }
 

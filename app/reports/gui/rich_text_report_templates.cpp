@@ -371,6 +371,12 @@ ReportSteps::End RichTextReportFrame::MakeReport() {
       progress.Update(done, total);
       return steps->Step(done, total);
     };
+    // Inside a picture the window answers as inside the layout; a stop
+    // ends the picture, and the step after its tag text the report.
+    options.pictureTurn = [&steps] {
+      steps->Turn();
+      return steps->StopAsked() && !window_yielding();
+    };
     try {
       generate_report(*m_richTextTemplate, *m_richTextReport, *m_tags, options);
       end = steps->Ended();

@@ -41,6 +41,8 @@ class RichTextReportWriter : public ReportWriter {
   VectorOverlay::Measure FigureTextMeasure() const override;
   void WriteFigure(int width, int height, const ReportImage& field, const VectorOverlay& overlay, double border,
                    int spacingAfter) override;
+  bool PictureTurn() override { return m_pictureTurn && m_pictureTurn(); }
+  void SetPictureTurn(std::function<bool()> turn) { m_pictureTurn = std::move(turn); }
 
  private:
   // The attributes at the start of the selection, or at the caret.
@@ -53,6 +55,7 @@ class RichTextReportWriter : public ReportWriter {
   wxRichTextCtrl& m_ctrl;
   std::unique_ptr<TextMeasurer> m_measurer;
   std::optional<ReportPrintArea> m_print;
+  std::function<bool()> m_pictureTurn;
 };
 
 // How many pixels a picture of width x height needs per pixel of its own to

@@ -39,6 +39,10 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
     double border;
   };
   std::vector<Figure> figures;
+  // The picture turns taken; from the `stopAt`-th on (0: never) they ask
+  // for the end.
+  int turns = 0;
+  int stopAt = 0;
 
   void ReplaceTagText(const std::wstring& text) override {
     selected = false;
@@ -69,6 +73,7 @@ struct RecordingWriter : Ombrelquasite::ReportWriter {
     figures.push_back({width, height, field.width, field.height, overlay.Items().size(), border});
     ReportWriter::WriteFigure(width, height, field, overlay, border, spacingAfter);
   }
+  bool PictureTurn() override { return ++turns >= stopAt && stopAt > 0; }
 };
 
 }  // namespace report_test

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/program_log.h"
+#include "engine/core/stop_request.h"
 #include "engine/geometry/segment2d.h"
 
 namespace ci::heat_conduction_2d {
@@ -300,9 +301,12 @@ int worker_count(int requested) {
 }
 
 // Starts the workers; those that cannot be started run here afterwards.
+// Meanwhile this thread looks for a stop now and then (stop_request.h):
+// a thread that answers its user takes its turns while it waits.
 void run_workers(std::vector<IsothermWorker>& workers) {
   std::vector<std::thread> threads;
   threads.reserve(workers.size());
+  std::atomic<std::size_t> running{0};
   std::size_t started = 0;
   for (; started < workers.size(); ++started) {
     try {
@@ -310,14 +314,22 @@ void run_workers(std::vector<IsothermWorker>& workers) {
       if (limit >= 0 && static_cast<int>(started) >= limit)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       IsothermWorker* w = &workers[started];
-      threads.emplace_back([w] { w->Run(); });
+      ++running;
+      threads.emplace_back([w, &running] {
+        w->Run();
+        --running;
+      });
     } catch (const std::system_error&) {
+      --running;
       break;
     } catch (const std::bad_alloc&) {
+      --running;
       break;
     }
   }
   for (std::size_t i = started; i < workers.size(); ++i) workers[i].Run();
+  if (ci::stop_scope_active())
+    while (running.load() > 0 && !ci::stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (std::thread& t : threads) t.join();
 }
 
@@ -422,13 +434,16 @@ bool generate_isotherm_lines(SimulationDataBase& data, const SimulationResult<do
     w.evaluator = &evaluator;
     w.forget = forgetSlot ? &forgetSlot : &noReset;
     w.values = &values;
-    w.stop = options.stop;
+    // Without a stop of their own the workers end at this thread's.
+    w.stop = options.stop ? options.stop : ci::stop_flag_of_thread();
     w.slot = static_cast<int>(workers.size());
     w.cells.assign(cells.begin() + static_cast<std::ptrdiff_t>(first),
                    cells.begin() + static_cast<std::ptrdiff_t>(std::min(cells.size(), first + per)));
     workers.push_back(std::move(w));
   }
   run_workers(workers);
+  // Stopped (as the wait saw): the lines are left unmade, not made empty.
+  if (!options.stop && ci::stop_flag_set(ci::stop_flag_of_thread())) throw ci::WorkStopped();
   for (const IsothermWorker& w : workers)
     if (w.error) std::rethrow_exception(w.error);
   for (const IsothermWorker& w : workers)

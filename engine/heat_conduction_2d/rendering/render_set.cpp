@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/core/stop_request.h"
+
 namespace ci::heat_conduction_2d {
 
 namespace {
@@ -114,6 +116,19 @@ SimulationRenderingData::record_ptr SimulationRenderingData::GetOrBuild(int kind
   if (kind < 0 || kind >= kResultKindCount) return nullptr;
   const record_ptr& record = records[kind];
   if (!build || !(record->needs_update || option) || !data || !result || !analysis) return record;
+  // A build ended part way (a stop, stop_request.h; no memory) leaves its
+  // record empty, to be built whole the next time.
+  try {
+    BuildKind(kind, option, bytes);
+  } catch (...) {
+    record->Clear();
+    throw;
+  }
+  return record;
+}
+
+void SimulationRenderingData::BuildKind(int kind, bool option, int* bytes) {
+  const record_ptr& record = records[kind];
   switch (kind) {
     case kMeshKind:
       BuildMesh();
@@ -144,13 +159,12 @@ SimulationRenderingData::record_ptr SimulationRenderingData::GetOrBuild(int kind
       total += option ? record->MemorySize()
                       : records[kIsothermsKind]->MemorySize() + records[kCondensationIsothermsKind]->MemorySize();
       if (bytes) *bytes = total;
-      return record;
+      return;
     }
     default:
-      return record;
+      return;
   }
   if (bytes) *bytes = record->MemorySize();
-  return record;
 }
 
 double SimulationRenderingData::GlobalValue(const char* key) const {
@@ -164,10 +178,15 @@ void SimulationRenderingData::BuildMesh() {
   const auto& positions = data->positions;
   const auto& triangles = data->triangles;
   r.vertices.resize(positions.size());
-  for (std::size_t i = 0; i < positions.size(); ++i) r.vertices[i] = point3(positions[i].x, positions[i].y, 0.0);
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    ci::stop_point(i);
+    r.vertices[i] = point3(positions[i].x, positions[i].y, 0.0);
+  }
   r.indices.resize(3 * triangles.size());
-  for (std::size_t t = 0; t < triangles.size(); ++t)
+  for (std::size_t t = 0; t < triangles.size(); ++t) {
+    ci::stop_point(t);
     for (int c = 0; c < 3; ++c) r.indices[3 * t + c] = triangles[t].Index(c);
+  }
   r.needs_update = false;
 }
 
@@ -183,14 +202,17 @@ void SimulationRenderingData::BuildTemperatureMap() {
   r.value_scale = inverse_span(r.value_min, r.value_max);
   r.height = state.graphs_height;
   SetColourExtent(r, state.temperature, kTemperatureResolution);
-  r.vertices.resize(3 * n);
-  r.colours.resize(3 * n);
-  r.indices.resize(3 * n);
-  r.shader_values.resize(3 * k * n);
+  // Hundreds of megabytes on a large mesh, touched in steps with a look
+  // for a stop between them.
+  ci::resize_with_stop_points(r.vertices, 3 * n);
+  ci::resize_with_stop_points(r.colours, 3 * n);
+  ci::resize_with_stop_points(r.indices, 3 * n);
+  ci::resize_with_stop_points(r.shader_values, 3 * k * n);
   const auto& positions = data->positions;
   const auto& temperatures = result->temperatures;
   r.shader_origin = result->origin;
-  for (std::size_t t = 0; t < n; ++t)
+  for (std::size_t t = 0; t < n; ++t) {
+    ci::stop_point(t);
     for (int c = 0; c < 3; ++c) {
       const std::size_t v = 3 * t + c;
       const std::uint32_t node = triangles[t].Index(c);
@@ -204,6 +226,7 @@ void SimulationRenderingData::BuildTemperatureMap() {
       for (std::size_t j = 0; j < k; ++j) r.shader_values[v * k + j] = static_cast<float>(coefficients[t * k + j]);
       r.indices[v] = static_cast<std::uint32_t>(v);
     }
+  }
   r.needs_update = false;
 }
 
@@ -222,6 +245,7 @@ void SimulationRenderingData::BuildFitErrorMap() {
   r.indices.resize(3 * n);
   const auto& positions = data->positions;
   for (std::size_t t = 0; t < n; ++t) {
+    ci::stop_point(t);
     rgba c;
     temperature_color_ramp((errors[t] - r.colour_min) * r.colour_scale, c);
     for (int k = 0; k < 3; ++k) {
@@ -266,16 +290,19 @@ void SimulationRenderingData::BuildFluxMagnitudeMap() {
   const std::size_t k = result->NodesPerTriangle();
   if (k == 3 || k == 6) {
     const auto& positions = data->positions;
-    r.indices.assign(3 * triangles.size(), 0);
+    r.indices.clear();
+    ci::resize_with_stop_points(r.indices, 3 * triangles.size());
     r.vertices.clear();
     // Per position: one vertex per conductivity pair met there, so that the
     // magnitude may jump across a material border.
     std::vector<std::map<std::tuple<double, double, double>, std::uint32_t>> at(positions.size());
     std::vector<double> weighted, weight;
+    std::size_t done = 0;
     for (const auto& cycle : data->cycles) {
       const auto lambda = cycle.material.GetConductivityMatrix(10.0);
       const auto key = std::make_tuple(lambda.xx, lambda.yy, lambda.xy);
       for (unsigned t : cycle.triangle_indices) {
+        ci::stop_point(done++);
         if (t >= triangles.size() || coefficients.size() < k * (t + 1)) continue;
         const double* a = coefficients.data() + k * t;
         for (int c = 0; c < 3; ++c) {
@@ -301,6 +328,7 @@ void SimulationRenderingData::BuildFluxMagnitudeMap() {
     }
     r.colours.resize(r.vertices.size());
     for (std::size_t j = 0; j < r.vertices.size(); ++j) {
+      ci::stop_point(j);
       // Triangles of zero area around a node give no weight: magnitude 0.
       const double mean = weight[j] > 0.0 ? weighted[j] / weight[j] : 0.0;
       gradient_colour((mean - r.colour_min) * r.colour_scale, r.colours[j]);
@@ -320,9 +348,11 @@ void SimulationRenderingData::BuildFluxArrows() {
   r.colours.assign(6 * triangles.size(), rgba(0, 0, 0, 0));
   const std::size_t k = result->NodesPerTriangle();
   const auto& positions = data->positions;
+  std::size_t done = 0;
   for (const auto& cycle : data->cycles) {
     const auto lambda = cycle.material.GetConductivityMatrix(10.0);
     for (unsigned t : cycle.triangle_indices) {
+      ci::stop_point(done++);
       if (t >= triangles.size() || k == 0 || coefficients.size() < k * (t + 1)) continue;
       point m;
       bool inside = true;

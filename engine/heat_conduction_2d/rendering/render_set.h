@@ -84,6 +84,8 @@ class SimulationRenderingData {
 
   // Builders; each fills its own record (see drawing_records.h for kinds).
   void BuildMesh();
+  // GetOrBuild's build of one kind.
+  void BuildKind(int kind, bool option, int* bytes);
   void BuildTemperatureMap();
   void BuildFitErrorMap();
   void BuildFluxMagnitudeMap();
