@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
-#include <unordered_map>
 
 #include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/drawing_tolerance.h"
@@ -40,14 +39,11 @@ std::int64_t cell_of(double v, double cell) {
   return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4.0e15, 4.0e15));
 }
 
-std::uint64_t cell_key(std::int64_t x, std::int64_t y) {
-  const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-  return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
-}
-
 // Makes one class of the points that weld (points_weld): equal points at
 // once, the others on a grid of the welding length, where welding points
-// lie in neighbouring cells.
+// lie in neighbouring cells. The points, sorted by their cells, are read
+// once: three cursors follow the cells on the left, in the same column and
+// on the right, each from the cell below the point's up to the one above.
 void weld_points(const std::vector<P>& points, const std::vector<char>& valid, UnionFind& classes) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < points.size(); ++i)
@@ -56,28 +52,39 @@ void weld_points(const std::vector<P>& points, const std::vector<char>& valid, U
     return points[a].x < points[b].x || (points[a].x == points[b].x && (points[a].y < points[b].y ||
                                                                         (points[a].y == points[b].y && a < b)));
   });
-  std::vector<std::size_t> distinct;
+  struct Celled {
+    std::int64_t x, y;
+    std::size_t point;
+  };
+  const double cell = kWeldingLength;
+  std::vector<Celled> celled;
+  celled.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k > 0 && points[order[k]] == points[order[k - 1]]) {
       classes.Join(order[k], order[k - 1]);
       continue;
     }
-    distinct.push_back(order[k]);
+    const P& p = points[order[k]];
+    celled.push_back({cell_of(p.x, cell), cell_of(p.y, cell), order[k]});
   }
-  const double cell = kWeldingLength;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
-  grid.reserve(distinct.size());
-  for (std::size_t i : distinct) grid[cell_key(cell_of(points[i].x, cell), cell_of(points[i].y, cell))].push_back(i);
+  auto before = [](const Celled& a, std::int64_t x, std::int64_t y) { return a.x < x || (a.x == x && a.y < y); };
+  std::sort(celled.begin(), celled.end(), [&](const Celled& a, const Celled& b) {
+    return before(a, b.x, b.y) || (a.x == b.x && a.y == b.y && a.point < b.point);
+  });
   // Neighbours by whole cells: a coordinate moved by a cell and divided
-  // again may round into the cell beyond.
-  for (std::size_t i : distinct)
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const auto it = grid.find(cell_key(cell_of(points[i].x, cell) + dx, cell_of(points[i].y, cell) + dy));
-        if (it == grid.end()) continue;
-        for (std::size_t j : it->second)
-          if (j > i && points_weld(points[i], points[j])) classes.Join(i, j);
+  // again may round into the cell beyond. The cells searched only grow
+  // with the point's, so each cursor moves forward only.
+  std::size_t from[3] = {0, 0, 0};
+  for (const Celled& c : celled)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const std::int64_t x = c.x + dx;
+      std::size_t& k = from[dx + 1];
+      while (k < celled.size() && before(celled[k], x, c.y - 1)) ++k;
+      for (std::size_t m = k; m < celled.size() && celled[m].x == x && celled[m].y <= c.y + 1; ++m) {
+        const std::size_t i = c.point, j = celled[m].point;
+        if (j > i && points_weld(points[i], points[j])) classes.Join(i, j);
       }
+    }
 }
 
 // A point splitting a line: where along it (0 at its first point, 1 at its
@@ -461,6 +468,17 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     }
   }
   return out;
+}
+
+std::vector<std::size_t> detail::welded_points(const std::vector<P>& points) {
+  std::vector<char> valid(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) valid[i] = finite_point(points[i]);
+  UnionFind classes(points.size());
+  weld_points(points, valid, classes);
+  std::vector<std::size_t> first(points.size(), kNone);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (valid[i]) first[i] = classes.Find(i);
+  return first;
 }
 
 bool GroupedDrawing::Holds(const std::vector<P>& otherPoints,
