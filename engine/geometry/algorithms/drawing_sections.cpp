@@ -111,7 +111,12 @@ struct PlanarGraph {
 PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                       const std::vector<char>& lineValid, std::vector<char> valid) {
   const std::size_t given = points.size();
-  std::vector<std::vector<Split>> splits(lines.size());
+  // The cuts in the order found, each with its line.
+  struct Cut {
+    std::size_t line;
+    Split at;
+  };
+  std::vector<Cut> cuts;
   // The lines that may touch: on a grid of their boxes.
   PackedBoxIndex<std::uint32_t> index(kJoiningLength);
   auto box_of = [&](std::size_t j, P& mn, P& mx) {
@@ -142,7 +147,7 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     const double dx = b.x - a.x, dy = b.y - a.y, across = dx * (q.y - a.y) - dy * (q.x - a.x);
     if (across * across > 4 * kJoiningLength * kJoiningLength * (dx * dx + dy * dy)) return false;
     if (point_segment_distance(q, a, b) > kJoiningLength) return false;
-    splits[line].push_back({along_segment(points[p], a, b), p});
+    cuts.push_back({line, {along_segment(points[p], a, b), p}});
     return true;
   };
   std::vector<std::uint32_t> near;
@@ -179,8 +184,8 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       const std::size_t k = points.size();
       points.push_back(x);
       valid.push_back(1);
-      splits[i].push_back({t, k});
-      splits[j].push_back({along_segment(x, c, d), k});
+      cuts.push_back({i, {t, k}});
+      cuts.push_back({j, {along_segment(x, c, d), k}});
     }
   }
   // A loose point lying on a line belongs to it.
@@ -209,14 +214,27 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     }
     g.nodeOf[p] = g.nodeOf[root];
   }
+  // Each line's cuts, in the order found, then its ends; along it by
+  // where they lie (cuts at one place in the order found).
+  std::vector<std::size_t> firstSplit(lines.size() + 1, 0);
+  for (const Cut& c : cuts) ++firstSplit[c.line + 1];
+  for (std::size_t j = 0; j < lines.size(); ++j)
+    if (lineValid[j]) firstSplit[j + 1] += 2;
+  for (std::size_t j = 0; j < lines.size(); ++j) firstSplit[j + 1] += firstSplit[j];
+  std::vector<Split> splits(firstSplit.back());
+  std::vector<std::size_t> fill(firstSplit.begin(), firstSplit.end() - 1);
+  for (const Cut& c : cuts) splits[fill[c.line]++] = c.at;
+  std::vector<Cut>().swap(cuts);
   std::vector<std::uint64_t> keys;
+  keys.reserve(lines.size());
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (!lineValid[j]) continue;
-    std::vector<Split>& s = splits[j];
-    s.push_back({0.0, lines[j].first});
-    s.push_back({1.0, lines[j].second});
-    std::stable_sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
-    for (std::size_t k = 1; k < s.size(); ++k) {
+    splits[fill[j]++] = {0.0, lines[j].first};
+    splits[fill[j]++] = {1.0, lines[j].second};
+    const auto s = splits.begin() + static_cast<std::ptrdiff_t>(firstSplit[j]);
+    const std::size_t count = firstSplit[j + 1] - firstSplit[j];
+    std::stable_sort(s, s + static_cast<std::ptrdiff_t>(count), [](const Split& a, const Split& b) { return a.t < b.t; });
+    for (std::size_t k = 1; k < count; ++k) {
       const std::size_t u = g.nodeOf[s[k - 1].point], v = g.nodeOf[s[k].point];
       if (u == v) continue;
       keys.push_back((static_cast<std::uint64_t>(std::min(u, v)) << 32) | std::max(u, v));
