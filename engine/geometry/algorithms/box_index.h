@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
@@ -186,7 +187,7 @@ class PackedBoxIndex {
   // Sorts the boxes by cell and tables the cells; queries need it first.
   void Pack() {
     for (Level& l : levels_) {
-      std::stable_sort(l.slots.begin(), l.slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
+      SortByKey(l.slots);
       std::size_t cells = 0;
       for (std::size_t k = 0; k < l.slots.size(); ++k) cells += k == 0 || l.slots[k].key != l.slots[k - 1].key;
       l.cells = cells;
@@ -236,6 +237,26 @@ class PackedBoxIndex {
     std::uint64_t key;
     Entry entry;
   };
+  // Sorts the slots by key, those of one key in the order added: by 16 bits
+  // of the key at a time from the lowest, each pass keeping the order of
+  // the last (four passes over the slots where a comparison sort made some
+  // twenty over a large drawing's).
+  static void SortByKey(std::vector<Slot>& slots) {
+    if (slots.size() < 1024) {
+      std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
+      return;
+    }
+    std::vector<Slot> other(slots.size());
+    std::vector<std::size_t> place(std::size_t(1) << 16);
+    for (int shift = 0; shift < 64; shift += 16) {
+      std::fill(place.begin(), place.end(), 0);
+      for (const Slot& slot : slots) ++place[(slot.key >> shift) & 0xFFFF];
+      std::size_t at = 0;
+      for (std::size_t& p : place) at += std::exchange(p, at);
+      for (const Slot& slot : slots) other[place[(slot.key >> shift) & 0xFFFF]++] = slot;
+      slots.swap(other);
+    }
+  }
   // The slots [begin, end) of one cell; end 0: a free place.
   struct Run {
     std::uint64_t key = 0;

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <set>
@@ -121,6 +123,30 @@ void far_queries_meet_what_a_plain_test_meets() {
 TEST(BoxIndex, FarQueriesMeetWhatAPlainTestMeets) {
   far_queries_meet_what_a_plain_test_meets<BoxIndex<std::size_t>>();
   far_queries_meet_what_a_plain_test_meets<PackedBoxIndex<std::size_t>>();
+}
+
+// A packed index meets the boxes of a cell in the order they were added:
+// the figure of every query's visits, in order, on seeded boxes of many
+// sizes (tens of thousands of cells), as when the boxes were packed by a
+// comparison sort that kept that order.
+TEST(BoxIndex, PackedVisitsKeepTheOrderAdded) {
+  const std::uint64_t expected[] = {18442585488560597332ull, 9166113491424217391ull};
+  for (unsigned seed : {3u, 11u}) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> where(-5.0, 5.0), exponent(-3.0, 0.0);
+    std::vector<Box> boxes(20000);
+    PackedBoxIndex<std::size_t> index(0.01);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const P at(where(random), where(random));
+      boxes[i] = {at, at + P(std::pow(10.0, exponent(random)), std::pow(10.0, exponent(random)))};
+      index.Add(boxes[i].mn, boxes[i].mx, i);
+    }
+    index.Pack();
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Box& b : boxes)
+      index.ForEachMeeting(b.mn, b.mx, [&](std::size_t j) { h = (h ^ j) * 1099511628211ull; });
+    EXPECT_EQ(h, expected[seed == 3u ? 0 : 1]) << "seed " << seed;
+  }
 }
 
 }  // namespace box_index_test

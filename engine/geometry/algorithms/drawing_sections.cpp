@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
-#include <unordered_map>
 
 #include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/drawing_tolerance.h"
@@ -40,14 +39,11 @@ std::int64_t cell_of(double v, double cell) {
   return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4.0e15, 4.0e15));
 }
 
-std::uint64_t cell_key(std::int64_t x, std::int64_t y) {
-  const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
-  return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
-}
-
 // Makes one class of the points that weld (points_weld): equal points at
 // once, the others on a grid of the welding length, where welding points
-// lie in neighbouring cells.
+// lie in neighbouring cells. The points, sorted by their cells, are read
+// once: three cursors follow the cells on the left, in the same column and
+// on the right, each from the cell below the point's up to the one above.
 void weld_points(const std::vector<P>& points, const std::vector<char>& valid, UnionFind& classes) {
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < points.size(); ++i)
@@ -56,28 +52,39 @@ void weld_points(const std::vector<P>& points, const std::vector<char>& valid, U
     return points[a].x < points[b].x || (points[a].x == points[b].x && (points[a].y < points[b].y ||
                                                                         (points[a].y == points[b].y && a < b)));
   });
-  std::vector<std::size_t> distinct;
+  struct Celled {
+    std::int64_t x, y;
+    std::size_t point;
+  };
+  const double cell = kWeldingLength;
+  std::vector<Celled> celled;
+  celled.reserve(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k > 0 && points[order[k]] == points[order[k - 1]]) {
       classes.Join(order[k], order[k - 1]);
       continue;
     }
-    distinct.push_back(order[k]);
+    const P& p = points[order[k]];
+    celled.push_back({cell_of(p.x, cell), cell_of(p.y, cell), order[k]});
   }
-  const double cell = kWeldingLength;
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
-  grid.reserve(distinct.size());
-  for (std::size_t i : distinct) grid[cell_key(cell_of(points[i].x, cell), cell_of(points[i].y, cell))].push_back(i);
+  auto before = [](const Celled& a, std::int64_t x, std::int64_t y) { return a.x < x || (a.x == x && a.y < y); };
+  std::sort(celled.begin(), celled.end(), [&](const Celled& a, const Celled& b) {
+    return before(a, b.x, b.y) || (a.x == b.x && a.y == b.y && a.point < b.point);
+  });
   // Neighbours by whole cells: a coordinate moved by a cell and divided
-  // again may round into the cell beyond.
-  for (std::size_t i : distinct)
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int dy = -1; dy <= 1; ++dy) {
-        const auto it = grid.find(cell_key(cell_of(points[i].x, cell) + dx, cell_of(points[i].y, cell) + dy));
-        if (it == grid.end()) continue;
-        for (std::size_t j : it->second)
-          if (j > i && points_weld(points[i], points[j])) classes.Join(i, j);
+  // again may round into the cell beyond. The cells searched only grow
+  // with the point's, so each cursor moves forward only.
+  std::size_t from[3] = {0, 0, 0};
+  for (const Celled& c : celled)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const std::int64_t x = c.x + dx;
+      std::size_t& k = from[dx + 1];
+      while (k < celled.size() && before(celled[k], x, c.y - 1)) ++k;
+      for (std::size_t m = k; m < celled.size() && celled[m].x == x && celled[m].y <= c.y + 1; ++m) {
+        const std::size_t i = c.point, j = celled[m].point;
+        if (j > i && points_weld(points[i], points[j])) classes.Join(i, j);
       }
+    }
 }
 
 // A point splitting a line: where along it (0 at its first point, 1 at its
@@ -104,7 +111,12 @@ struct PlanarGraph {
 PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                       const std::vector<char>& lineValid, std::vector<char> valid) {
   const std::size_t given = points.size();
-  std::vector<std::vector<Split>> splits(lines.size());
+  // The cuts in the order found, each with its line.
+  struct Cut {
+    std::size_t line;
+    Split at;
+  };
+  std::vector<Cut> cuts;
   // The lines that may touch: on a grid of their boxes.
   PackedBoxIndex<std::uint32_t> index(kJoiningLength);
   auto box_of = [&](std::size_t j, P& mn, P& mx) {
@@ -135,7 +147,7 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     const double dx = b.x - a.x, dy = b.y - a.y, across = dx * (q.y - a.y) - dy * (q.x - a.x);
     if (across * across > 4 * kJoiningLength * kJoiningLength * (dx * dx + dy * dy)) return false;
     if (point_segment_distance(q, a, b) > kJoiningLength) return false;
-    splits[line].push_back({along_segment(points[p], a, b), p});
+    cuts.push_back({line, {along_segment(points[p], a, b), p}});
     return true;
   };
   std::vector<std::uint32_t> near;
@@ -172,8 +184,8 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       const std::size_t k = points.size();
       points.push_back(x);
       valid.push_back(1);
-      splits[i].push_back({t, k});
-      splits[j].push_back({along_segment(x, c, d), k});
+      cuts.push_back({i, {t, k}});
+      cuts.push_back({j, {along_segment(x, c, d), k}});
     }
   }
   // A loose point lying on a line belongs to it.
@@ -202,14 +214,27 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     }
     g.nodeOf[p] = g.nodeOf[root];
   }
+  // Each line's cuts, in the order found, then its ends; along it by
+  // where they lie (cuts at one place in the order found).
+  std::vector<std::size_t> firstSplit(lines.size() + 1, 0);
+  for (const Cut& c : cuts) ++firstSplit[c.line + 1];
+  for (std::size_t j = 0; j < lines.size(); ++j)
+    if (lineValid[j]) firstSplit[j + 1] += 2;
+  for (std::size_t j = 0; j < lines.size(); ++j) firstSplit[j + 1] += firstSplit[j];
+  std::vector<Split> splits(firstSplit.back());
+  std::vector<std::size_t> fill(firstSplit.begin(), firstSplit.end() - 1);
+  for (const Cut& c : cuts) splits[fill[c.line]++] = c.at;
+  std::vector<Cut>().swap(cuts);
   std::vector<std::uint64_t> keys;
+  keys.reserve(lines.size());
   for (std::size_t j = 0; j < lines.size(); ++j) {
     if (!lineValid[j]) continue;
-    std::vector<Split>& s = splits[j];
-    s.push_back({0.0, lines[j].first});
-    s.push_back({1.0, lines[j].second});
-    std::stable_sort(s.begin(), s.end(), [](const Split& a, const Split& b) { return a.t < b.t; });
-    for (std::size_t k = 1; k < s.size(); ++k) {
+    splits[fill[j]++] = {0.0, lines[j].first};
+    splits[fill[j]++] = {1.0, lines[j].second};
+    const auto s = splits.begin() + static_cast<std::ptrdiff_t>(firstSplit[j]);
+    const std::size_t count = firstSplit[j + 1] - firstSplit[j];
+    std::stable_sort(s, s + static_cast<std::ptrdiff_t>(count), [](const Split& a, const Split& b) { return a.t < b.t; });
+    for (std::size_t k = 1; k < count; ++k) {
       const std::size_t u = g.nodeOf[s[k - 1].point], v = g.nodeOf[s[k].point];
       if (u == v) continue;
       keys.push_back((static_cast<std::uint64_t>(std::min(u, v)) << 32) | std::max(u, v));
@@ -461,6 +486,17 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
     }
   }
   return out;
+}
+
+std::vector<std::size_t> detail::welded_points(const std::vector<P>& points) {
+  std::vector<char> valid(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) valid[i] = finite_point(points[i]);
+  UnionFind classes(points.size());
+  weld_points(points, valid, classes);
+  std::vector<std::size_t> first(points.size(), kNone);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (valid[i]) first[i] = classes.Find(i);
+  return first;
 }
 
 bool GroupedDrawing::Holds(const std::vector<P>& otherPoints,

@@ -56,6 +56,12 @@ DrawingSections find_drawing_sections(const std::vector<ci::math::vec2<double>>&
                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                                       bool outlines = false);
 
+namespace detail {
+// Per point, the first (least index) of the points it welds with, a chain
+// of welds included (points_weld); kNone for a point that is not finite.
+std::vector<std::size_t> welded_points(const std::vector<ci::math::vec2<double>>& points);
+}  // namespace detail
+
 // A drawing's points and lines with the sections found in them (without
 // outlines), kept by a caller that checks one drawing twice (a merge: its
 // spread, then its gaps).

@@ -6,11 +6,18 @@
 // of a U) stands alone. Boxes alone made one section of an L and a copy in
 // its corner, which then got no cut ends of its own.
 #include "engine/geometry/algorithms/drawing_sections.h"
+#include "engine/geometry/drawing_tolerance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <numeric>
+#include <random>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,6 +266,136 @@ TEST(DrawingSections, AGroupingKeptHoldsOnlyItsOwnDrawing) {
   std::vector<std::pair<std::size_t, std::size_t>> turned = d.lines;
   std::swap(turned.back().first, turned.back().second);
   EXPECT_FALSE(kept.Holds(d.points, turned)) << "a line drawn the other way";
+}
+
+// The weld of points by a hash map of welding-length cells, each point
+// tried against the points of the nine cells round its own: the classes
+// (each named by its first point) the sorted cells must make alike.
+std::vector<std::size_t> welded_by_hashed_cells(const std::vector<P>& points) {
+  const std::size_t none = DrawingSections::kNone;
+  std::vector<std::size_t> parent(points.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  auto find = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  auto join = [&](std::size_t a, std::size_t b) {
+    a = find(a);
+    b = find(b);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+  };
+  const double cell = ci::geometry::kWeldingLength;
+  auto cell_of = [&](double v) {
+    return static_cast<std::int64_t>(std::clamp(std::floor(v / cell), -4.0e15, 4.0e15));
+  };
+  auto key = [](std::int64_t x, std::int64_t y) {
+    const std::uint64_t a = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull;
+    return a ^ (static_cast<std::uint64_t>(y) + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  std::vector<std::size_t> valid;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
+      valid.push_back(i);
+      grid[key(cell_of(points[i].x), cell_of(points[i].y))].push_back(i);
+    }
+  for (std::size_t i : valid)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto it = grid.find(key(cell_of(points[i].x) + dx, cell_of(points[i].y) + dy));
+        if (it == grid.end()) continue;
+        for (std::size_t j : it->second)
+          if (j > i && ci::geometry::points_weld(points[i], points[j])) join(i, j);
+      }
+  std::vector<std::size_t> first(points.size(), none);
+  for (std::size_t i : valid) first[i] = find(i);
+  return first;
+}
+
+// Points welded as the hashed cells weld them, on seeded clouds of points
+// about a welding length apart (chains of welds, points on cell borders,
+// equal points, points that are not finite), near the origin and far off.
+TEST(DrawingSections, PointsWeldAsByHashedCells) {
+  const double weld = ci::geometry::kWeldingLength;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed)
+    for (double far : {0.0, -3.7, 1e5}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", far " << far);
+      std::mt19937 random(seed);
+      std::uniform_int_distribution<int> lattice(-40, 40), pick(0, 9);
+      std::uniform_real_distribution<double> jitter(-0.6, 0.6);
+      std::vector<P> points;
+      for (int k = 0; k < 3000; ++k) {
+        const int kind = pick(random);
+        P p(far + lattice(random) * weld, far + lattice(random) * weld);  // on cell borders
+        if (kind >= 4) p = p + P(jitter(random) * weld, jitter(random) * weld);
+        if (kind == 9 && !points.empty()) p = points[random() % points.size()];  // equal to another
+        if (kind == 8 && k % 50 == 0) p = P(NAN, far);
+        if (kind == 7) p = P(far + lattice(random) * 1.0001 * weld, p.y);  // just past a weld apart
+        points.push_back(p);
+      }
+      EXPECT_EQ(ci::geometry::detail::welded_points(points), welded_by_hashed_cells(points));
+    }
+}
+
+// A figure of a grouping: every member list, box, closing flag and outline
+// point, to the bit.
+std::uint64_t fingerprint(const DrawingSections& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  auto mix_point = [&](const P& p) {
+    mix(std::bit_cast<std::uint64_t>(p.x));
+    mix(std::bit_cast<std::uint64_t>(p.y));
+  };
+  for (std::size_t v : s.sectionOfPoint) mix(v);
+  for (std::size_t v : s.sectionOfLine) mix(v);
+  for (const auto& section : s.sections) {
+    for (std::size_t v : section.lines) mix(v);
+    for (std::size_t v : section.points) mix(v);
+    mix_point(section.mn);
+    mix_point(section.mx);
+    mix(section.closes);
+    mix(section.outline.size());
+    for (const P& p : section.outline) mix_point(p);
+  }
+  return h;
+}
+
+// Seeded drawings of boxes (some inside others), strokes crossing them or
+// ending on their sides, points welding at the joining length and loose
+// points, grouped with outlines: the figures of the grouping as made when
+// each line's cuts were kept in a list of its own.
+TEST(DrawingSections, SeededDrawingsGroupAsBefore) {
+  const double weld = ci::geometry::kWeldingLength;
+  const std::uint64_t expected[] = {12964024382666897619ull, 13685306153342503399ull, 4811361888181521796ull,
+                                    4311138536590172361ull, 11220018888845638394ull, 1087561248567383949ull};
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> where(0, 1), size(0.01, 0.2), unit(0, 1);
+    Drawing d;
+    for (int k = 0; k < 300; ++k) {
+      const P at(where(random), where(random));
+      const double r = unit(random);
+      if (r < 0.3) {
+        d.Box(at, at + P(size(random), size(random)));
+      } else if (r < 0.7) {
+        d.Line(at, at + P(size(random) - 0.1, size(random) - 0.1));
+      } else if (r < 0.85 && !d.lines.empty()) {
+        // A stroke ending on a drawn line, or a joining length off it.
+        const auto [a, b] = d.lines[random() % d.lines.size()];
+        const double t = unit(random), off = (random() % 3) * 0.5 * weld;
+        const P on = d.points[a] + (d.points[b] - d.points[a]) * t + P(off, -off);
+        d.Line(on, on + P(size(random), size(random)));
+      } else if (r < 0.95 && !d.points.empty()) {
+        // A stroke from a point, or from near it (welding or not).
+        const P from = d.points[random() % d.points.size()] + P((random() % 3) * 0.7 * weld, 0);
+        d.Line(from, from + P(-size(random), size(random)));
+      } else {
+        d.Point(at);
+      }
+    }
+    const DrawingSections s = find_drawing_sections(d.points, d.lines, true);
+    EXPECT_EQ(fingerprint(s), expected[seed - 1]) << "seed " << seed << ", " << s.sections.size() << " sections";
+  }
 }
 
 }  // namespace drawing_sections_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -96,6 +98,48 @@ TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
     if (!a && !i && !n) break;
   }
   EXPECT_GT(indexed->arches.size(), 0u);
+}
+
+// A figure of a graph: its nodes' positions and its arches' ends, in order.
+std::uint64_t graph_figure(const LinesGraph& g) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  for (const auto* n : g.nodes) {
+    mix(std::bit_cast<std::uint64_t>(n->position.x));
+    mix(std::bit_cast<std::uint64_t>(n->position.y));
+  }
+  for (const auto* a : g.arches) {
+    mix(a->startNode->index);
+    mix(a->endNode->index);
+  }
+  return h;
+}
+
+// The open paths of seeded drawings (strokes, chains hanging off closed
+// outlines, crossings) taken off pass after pass and walked into the
+// residual: the graph left, the residual and the count as the walk kept
+// its visited nodes and listed arches in hash sets.
+TEST(OpenPathRemoval, SeededDrawingsAsBefore) {
+  struct Expected {
+    int removed;
+    std::uint64_t left, residual;
+  };
+  const Expected expected[] = {{215, 11780898894047517669ull, 15123577263137424464ull},
+                               {195, 6979931566443803291ull, 13918623228117160673ull},
+                               {261, 14229533248878126445ull, 7950915476497360268ull}};
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    auto g = make_lines_graph(8);
+    random_drawing(*g, seed, 400, 0.0);
+    ci::geometry::merge_coincident_nodes(*g, 0.01);
+    ci::geometry::split_intersecting_arches(*g, 0.01);
+    ci::geometry::merge_coincident_nodes(*g, 0.01);
+    auto residual = make_lines_graph(8);
+    const int removed = ci::geometry::remove_open_paths(*g, residual.get());
+    const Expected& e = expected[seed - 1];
+    EXPECT_EQ(removed, e.removed) << "seed " << seed;
+    EXPECT_EQ(graph_figure(*g), e.left) << "seed " << seed << ", " << g->arches.size() << " arches left";
+    EXPECT_EQ(graph_figure(*residual), e.residual) << "seed " << seed << ", " << residual->arches.size() << " in the residual";
+  }
 }
 
 // The node weld's neighbour cells are twice the tolerance wide: nodes

@@ -7,7 +7,6 @@
 #include "engine/geometry/algorithms/split_arches.h"
 #include "engine/geometry/algorithms/welding.h"
 
-#include <unordered_set>
 #include <vector>
 
 namespace ci::geometry {
@@ -46,16 +45,21 @@ int remove_open_paths(G& graph, R* residual) {
   int total = 0;
   std::vector<Node*> walkNodes;
   for (;;) {
-    std::unordered_set<const Node*> visited;
-    std::unordered_set<const Arch*> listed;
+    // By index: nothing is removed before the pass ends.
+    std::vector<char> visited(graph.nodes.size(), 0), listed(graph.arches.size(), 0);
+    auto list = [&](const Arch* a) {
+      if (listed[a->index]) return false;
+      listed[a->index] = 1;
+      return true;
+    };
     std::vector<Arch*> removal;
     for (Node* c : graph.nodes) {
-      if (degree(c) != 1 || visited.count(c)) continue;
-      visited.insert(c);
+      if (degree(c) != 1 || visited[c->index]) continue;
+      visited[c->index] = 1;
       walkNodes.assign({c});
       Node* at = c;
       Arch* arch = onlyArch(c);
-      while (arch && listed.insert(arch).second) {
+      while (arch && list(arch)) {
         removal.push_back(arch);
         Node* next = arch->startNode == at ? arch->endNode : arch->startNode;
         walkNodes.push_back(next);
@@ -65,7 +69,7 @@ int remove_open_paths(G& graph, R* residual) {
           at = next;
           continue;
         }
-        if (deg == 1) visited.insert(next);
+        if (deg == 1) visited[next->index] = 1;
         break;
       }
       if (residual && residual->initialised && walkNodes.size() > 1) {
