@@ -97,6 +97,27 @@ void draw_box(lines_graph_t& lines, P low, P high) {
   for (int i = 0; i < 4; ++i) add_line(lines, corner[i], corner[(i + 1) % 4]);
 }
 
+// A finder of the conditions the user's faces give the paths a plan asks
+// about: a path carries one where `lies(on, a, b, path)` holds for one of the
+// faces from a to b, `on` telling whether a point lies on the path.
+template <typename Lies>
+auto faces_along(std::vector<std::pair<P, P>> faces, Lies lies) {
+  return [faces = std::move(faces), lies](const std::vector<std::vector<P>>& paths) {
+    std::vector<bool> carried;
+    for (const auto& path : paths) {
+      const auto on = [&path](const P& q) {
+        for (std::size_t k = 0; k + 1 < path.size(); ++k)
+          if (ci::geometry::point_segment_distance(q, path[k], path[k + 1]) < 1e-9) return true;
+        return false;
+      };
+      bool any = false;
+      for (const auto& [a, b] : faces) any = any || lies(on, a, b, path);
+      carried.push_back(any);
+    }
+    return carried;
+  };
+}
+
 // A section spanning (0, 0)-(2, 1) along the drawing's own axes.
 void draw_span(lines_graph_t& lines) { draw_box(lines, P(0, 0), P(2, 1)); }
 
@@ -545,20 +566,9 @@ TEST(AutoAdiabatic, CutEndsSetBackFromTheBoxAreClosedWhereTheyLie) {
   // The faces the user assigned: a path carries a condition where one of
   // them lies along it.
   auto along = [](const std::vector<Segment>& faces) {
-    return [faces](const std::vector<std::vector<P>>& paths) {
-      std::vector<bool> carried;
-      for (const auto& path : paths) {
-        auto on = [&](const P& q) {
-          for (std::size_t k = 0; k + 1 < path.size(); ++k)
-            if (ci::geometry::point_segment_distance(q, path[k], path[k + 1]) < 1e-9) return true;
-          return false;
-        };
-        bool any = false;
-        for (const auto& [a, b] : faces) any = any || (on(a) && on(b) && on((a + b) * 0.5));
-        carried.push_back(any);
-      }
-      return carried;
-    };
+    return faces_along(faces, [](const auto& on, P a, P b, const std::vector<P>&) {
+      return on(a) && on(b) && on((a + b) * 0.5);
+    });
   };
   struct Strip {
     P from, to;  // either way round
@@ -1103,24 +1113,11 @@ TEST(AutoAdiabatic, CutEndsOnEverySideAreClosedAndTheUsersFacesNever) {
   wall.Polygon({P(0, 0), P(0.3, 0), P(0.3, 1), P(0, 1), P(0, 0.002)});
   const std::vector<Segment> wallFaces = {{P(0, 0.002), P(0, 1)}, {P(0.3, 0), P(0.3, 1)}};
   auto along = [](const std::vector<Segment>& faces) {
-    return [faces](const std::vector<std::vector<P>>& paths) {
-      std::vector<bool> carried;
-      for (const auto& path : paths) {
-        auto on = [&](const P& q) {
-          for (std::size_t k = 0; k + 1 < path.size(); ++k)
-            if (ci::geometry::point_segment_distance(q, path[k], path[k + 1]) < 1e-9) return true;
-          return false;
-        };
-        bool any = false;
-        for (const auto& [a, b] : faces) {
-          // The face's part along the path: a path lying on the face counts.
-          auto onFace = [&](const P& q) { return ci::geometry::point_segment_distance(q, a, b) < 1e-9; };
-          any = any || (on(a) && on(b)) || (path.size() == 2 && onFace(path[0]) && onFace(path[1]));
-        }
-        carried.push_back(any);
-      }
-      return carried;
-    };
+    return faces_along(faces, [](const auto& on, P a, P b, const std::vector<P>& path) {
+      // The face's part along the path: a path lying on the face counts.
+      auto onFace = [&](const P& q) { return ci::geometry::point_segment_distance(q, a, b) < 1e-9; };
+      return (on(a) && on(b)) || (path.size() == 2 && onFace(path[0]) && onFace(path[1]));
+    });
   };
   struct Strip {
     P from, to;
