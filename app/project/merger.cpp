@@ -77,14 +77,17 @@ double distance(const point& a, const point& b) { return std::hypot(a.x - b.x, a
 // The contained points alone do not do: an area the region fill made anew
 // (after lines were moved, or in a transformed drawing) has none until it
 // is drawn, and a point left from an earlier outline may lie outside it,
-// where a fill takes another area's region.
-std::vector<point> fill_points(const areas_graph_t::Cycle& c, double threshold) {
-  std::vector<point> points, near;
+// where a fill takes another area's region. `fill` is tried at each in
+// turn until it takes one; the face is triangulated only when no point
+// well inside did (most areas fill at their first point).
+bool fill_at_points(const areas_graph_t::Cycle& c, double threshold, const std::function<bool(const point&)>& fill) {
+  std::vector<point> near;
   for (const point& p : c.containedPoints) {
-    if (ci::geometry::is_point_inside_cycle(c, p, -threshold, true, true))
-      points.push_back(p);
-    else if (ci::geometry::is_point_inside_cycle(c, p, 0.0, true, true))
+    if (ci::geometry::is_point_inside_cycle(c, p, -threshold, true, true)) {
+      if (fill(p)) return true;
+    } else if (ci::geometry::is_point_inside_cycle(c, p, 0.0, true, true)) {
       near.push_back(p);
+    }
   }
   std::vector<point> pts;
   std::vector<std::uint32_t> indices;
@@ -98,9 +101,11 @@ std::vector<point> fill_points(const areas_graph_t::Cycle& c, double threshold) 
     centres.emplace_back(twice, point((a.x + b.x + d.x) / 3, (a.y + b.y + d.y) / 3));
   }
   std::stable_sort(centres.begin(), centres.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-  for (const auto& [twice, p] : centres) points.push_back(p);
-  points.insert(points.end(), near.begin(), near.end());
-  return points;
+  for (const auto& [twice, p] : centres)
+    if (fill(p)) return true;
+  for (const point& p : near)
+    if (fill(p)) return true;
+  return false;
 }
 
 // Takes the generated adiabatic rectangles out of every branch of the
@@ -307,8 +312,7 @@ void Merger::MergeAreas(int tc, int tb, int sc, int sb, double threshold) {
       const ci::image::ImageEntry& image = fromImages->GetImage(material.textureID);
       material.textureID = toImages->Add(image.first, image.second, false);
     }
-    for (const point& p : fill_points(*c, threshold))
-      if (areasManager->FillRegionAt(p, material)) break;
+    fill_at_points(*c, threshold, [&](const point& p) { return areasManager->FillRegionAt(p, material); });
   }
 }
 
