@@ -39,10 +39,11 @@ using namespace Ombrelquasite;
 using namespace Ombrelquasite::testing;
 using namespace ci::heat_conduction_2d;
 using ci::heat_conduction_2d::testing::drawn_graph_of;
+using ci::heat_conduction_2d::testing::drawn_material;
 using ci::ParameterMap;
 using F = ci::math::vec2<float>;
 
-enum Drawing { kGrid = 0, kStrokes = 1, kCombs = 2 };
+enum Drawing { kGrid = 0, kStrokes = 1, kCombs = 2, kTiles = 3 };
 enum Change { kTurn = 0, kMove = 1, kMerge = 2 };
 
 // n strokes 5 mm long on a 10 mm pitch in a square field, each a section
@@ -80,6 +81,32 @@ double draw_combs(const DrawnProject& p, int n) {
   return teeth * pitch + pitch / 2;
 }
 
+// About n lines as n / 4 separate filled tiles 5 mm square on a 10 mm
+// pitch, each a section of its own, exterior air below the bottom row and
+// interior air above the top one, and a frame as large as the field 10 mm
+// beside it (as beside the strokes); the width.
+double draw_tiles(const DrawnProject& p, int n) {
+  const int tiles = n / 4, columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(tiles))));
+  const int rows = (tiles + columns - 1) / columns;
+  for (int i = 0; i < tiles; ++i) {
+    const P a(0.01 * (i % columns), 0.01 * (i / columns));
+    p.Rectangle(a, a + P(0.005, 0.005));
+  }
+  const double side = 0.01 * columns;
+  p.Rectangle(P(-side - 0.01, 0), P(-0.01, side));
+  for (int i = 0; i < tiles; ++i)
+    p.Fill(P(0.01 * (i % columns) + 0.0025, 0.01 * (i / columns) + 0.0025), drawn_material(0.5 + 0.01 * (i % 7)));
+  p.Air(L"Interior", 20.0, 0.13);
+  p.Air(L"Exterior", 0.0, 0.04);
+  for (int c = 0; c < columns; ++c) {
+    p.Boundary(P(0.01 * c, 0), P(0.01 * c + 0.005, 0), 1);
+    p.Boundary(P(0.01 * c, 0.01 * (rows - 1) + 0.005), P(0.01 * c + 0.005, 0.01 * (rows - 1) + 0.005), 0);
+  }
+  p.Validate();
+  record_contained_points(p);
+  return 2 * side + 0.01;
+}
+
 // Draws one of the drawings; the width it spans along x.
 double draw(const DrawnProject& p, Drawing kind, int n) {
   switch (kind) {
@@ -88,6 +115,8 @@ double draw(const DrawnProject& p, Drawing kind, int n) {
       return n * kGridCell;
     case kStrokes:
       return draw_strokes(p, n);
+    case kTiles:
+      return draw_tiles(p, n);
     default:
       return draw_combs(p, n);
   }
@@ -235,11 +264,14 @@ void DrawingChanges(benchmark::State& state) {
 }
 
 // Drawings and changes as above: the grid at some 10k, 30k and 100k lines,
-// the strokes and the combs at 100k.
+// the strokes and the combs at 100k; the merge of a copy of 2500 and of
+// 10 000 separate filled tiles (each a section: a merge compares the
+// sections of one part with those of the other).
 BENCHMARK(DrawingChanges)
     ->ArgNames({"drawing", "n", "change"})
     ->ArgsProduct({{kGrid}, {32, 55, 100}, {kTurn, kMove, kMerge}})
     ->ArgsProduct({{kStrokes, kCombs}, {100000}, {kTurn, kMove, kMerge}})
+    ->ArgsProduct({{kTiles}, {10000, 40000}, {kMerge}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

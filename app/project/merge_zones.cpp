@@ -8,6 +8,7 @@
 
 #include <boost/pointer_cast.hpp>
 
+#include "engine/geometry/algorithms/box_index.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/drawing_tolerance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
@@ -51,7 +52,10 @@ std::vector<ZoneStretch> uncovered_stretches(const boundary_segments_t& segments
                                              double tolerance, double shortest) {
   // The uncovered pieces of every segment.
   boundary_segments_t pieces;
-  for (const auto& [a, b] : segments) {
+  for (const auto& segment : segments) {
+    // Named copies: the lambdas below take them (a structured binding is
+    // not taken into a lambda by every compiler).
+    const point a = segment.first, b = segment.second;
     const double L = length_of(b - a);
     if (L <= tolerance) continue;
     const point u = (b - a) * (1.0 / L);
@@ -113,31 +117,73 @@ std::vector<ZoneStretch> uncovered_stretches(const boundary_segments_t& segments
   return out;
 }
 
-bool parts_meet(const std::vector<MergedPart>& parts) {
-  struct Box {
-    point mn, mx;
-  };
-  // Each section's box in the drawing's axes, widened by the joining distance.
-  const auto boxes_of = [](const MergedPart& part) {
-    std::vector<Box> boxes;
-    for (const ci::geometry::SectionFlow& s : part.flows.sections) {
-      const ci::geometry::FaceBox& b = s.box;
-      Box box{point(HUGE_VAL, HUGE_VAL), point(-HUGE_VAL, -HUGE_VAL)};
-      for (const point& q : {b.mn, b.mx, point(b.mn.x, b.mx.y), point(b.mx.x, b.mn.y)}) {
-        const point p = b.axes.ToWorld(q);
-        box.mn = point(std::min(box.mn.x, p.x), std::min(box.mn.y, p.y));
-        box.mx = point(std::max(box.mx.x, p.x), std::max(box.mx.y, p.y));
-      }
-      const point margin(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
-      boxes.push_back({box.mn - margin, box.mx + margin});
+namespace {
+
+struct SectionBox {
+  point mn, mx;
+};
+
+// Each section's box in the drawing's axes, widened by the joining distance.
+std::vector<SectionBox> section_boxes(const MergedPart& part) {
+  std::vector<SectionBox> boxes;
+  boxes.reserve(part.flows.sections.size());
+  for (const ci::geometry::SectionFlow& s : part.flows.sections) {
+    const ci::geometry::FaceBox& b = s.box;
+    SectionBox box{point(HUGE_VAL, HUGE_VAL), point(-HUGE_VAL, -HUGE_VAL)};
+    for (const point& q : {b.mn, b.mx, point(b.mn.x, b.mx.y), point(b.mx.x, b.mn.y)}) {
+      const point p = b.axes.ToWorld(q);
+      box.mn = point(std::min(box.mn.x, p.x), std::min(box.mn.y, p.y));
+      box.mx = point(std::max(box.mx.x, p.x), std::max(box.mx.y, p.y));
     }
-    return boxes;
-  };
+    const point margin(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
+    boxes.push_back({box.mn - margin, box.mx + margin});
+  }
+  return boxes;
+}
+
+bool boxes_meet(const SectionBox& a, const SectionBox& b) {
+  return a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y;
+}
+
+// Whether a box of `a` meets a box of `b`, through an index of b's boxes:
+// drawings of thousands of sections are merged with thousands, and every
+// box against every box is millions of tests.
+bool any_boxes_meet(const std::vector<SectionBox>& a, const std::vector<SectionBox>& b) {
+  if (a.empty() || b.empty()) return false;
+  // Cells about as large as b's middle box.
+  std::vector<double> sizes;
+  sizes.reserve(b.size());
+  for (const SectionBox& box : b) sizes.push_back(std::max(box.mx.x - box.mn.x, box.mx.y - box.mn.y));
+  std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+  ci::geometry::BoxIndex<std::size_t> index(sizes[sizes.size() / 2]);
+  // Boxes the index does not take (a coordinate that is not finite) are
+  // compared with every box.
+  std::vector<std::size_t> loose;
+  for (std::size_t k = 0; k < b.size(); ++k)
+    if (!index.Insert(b[k].mn, b[k].mx, k)) loose.push_back(k);
+  for (const SectionBox& box : a) {
+    bool met = false;
+    const auto visit = [&](std::size_t k) { met = met || boxes_meet(box, b[k]); };
+    if (std::isfinite(box.mn.x) && std::isfinite(box.mn.y) && std::isfinite(box.mx.x) && std::isfinite(box.mx.y)) {
+      index.ForEachMeeting(box.mn, box.mx, visit);
+      for (const std::size_t k : loose) visit(k);
+    } else {
+      for (std::size_t k = 0; k < b.size(); ++k) visit(k);
+    }
+    if (met) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parts_meet(const std::vector<MergedPart>& parts) {
+  std::vector<std::vector<SectionBox>> boxes;
+  boxes.reserve(parts.size());
+  for (const MergedPart& part : parts) boxes.push_back(section_boxes(part));
   for (std::size_t i = 0; i < parts.size(); ++i)
     for (std::size_t j = i + 1; j < parts.size(); ++j)
-      for (const Box& a : boxes_of(parts[i]))
-        for (const Box& b : boxes_of(parts[j]))
-          if (a.mn.x <= b.mx.x && b.mn.x <= a.mx.x && a.mn.y <= b.mx.y && b.mn.y <= a.mx.y) return true;
+      if (any_boxes_meet(boxes[i], boxes[j])) return true;
   return false;
 }
 

@@ -6,10 +6,12 @@
 // copy's room zone gone); each is said, with its length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +107,77 @@ ZonesOf zones_of(const ProjectData& project) {
 boundary_segments_t joined(boundary_segments_t a, const boundary_segments_t& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+// ---- Whether the parts' sections come within joining distance ----------------------------------
+
+// Every box of one part against every box of the others, widened by the
+// joining distance: what the indexed check must answer.
+bool parts_meet_one_by_one(const std::vector<MergedPart>& parts) {
+  const auto world = [](const ci::geometry::SectionFlow& s) {
+    ZP mn(HUGE_VAL, HUGE_VAL), mx(-HUGE_VAL, -HUGE_VAL);
+    for (const ZP& q : {s.box.mn, s.box.mx, ZP(s.box.mn.x, s.box.mx.y), ZP(s.box.mx.x, s.box.mn.y)}) {
+      const ZP p = s.box.axes.ToWorld(q);
+      mn = ZP(std::min(mn.x, p.x), std::min(mn.y, p.y));
+      mx = ZP(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    const ZP m(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
+    return std::make_pair(mn - m, mx + m);
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t j = i + 1; j < parts.size(); ++j)
+      for (const auto& s : parts[i].flows.sections)
+        for (const auto& t : parts[j].flows.sections) {
+          const auto [a0, a1] = world(s);
+          const auto [b0, b1] = world(t);
+          if (a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y) return true;
+        }
+  return false;
+}
+
+// Parts of many sections each, laid out as users lay copies: rows and
+// columns side by side or interleaved, sizes from millimetres to metres,
+// turned axes, within and just beyond the joining distance, and a box with
+// a coordinate that is not a number. The indexed check answers as every
+// box against every box does.
+TEST(PartsMeet, AnswersAsEveryBoxAgainstEveryBox) {
+  const double join = ci::geometry::kSectionJoinDistance;
+  int met = 0, apart = 0;
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int count = 1 + static_cast<int>(rng() % 3) + 1;  // 2 to 4 parts
+    const double cell = std::pow(10.0, -3.0 + 3.0 * unit(rng));
+    const bool turned = rng() % 3 == 0;
+    std::vector<MergedPart> parts(count);
+    for (int k = 0; k < count; ++k) {
+      const int n = static_cast<int>(rng() % 60);
+      // Each part on its own rows (interleaved) or in its own column band.
+      const bool interleaved = seed % 2 == 0;
+      for (int i = 0; i < n; ++i) {
+        ci::geometry::SectionFlow s;
+        const double row = interleaved ? (i / 8) * count + k : i / 8;
+        const double column = interleaved ? i % 8 : (i % 8) + 9 * k;
+        const double size = cell * (0.2 + 0.6 * unit(rng));
+        // The gap to the next box: within, at or beyond the joining distance.
+        const double slack = (static_cast<int>(rng() % 5) - 2) * 0.4 * join;
+        s.box.mn = ZP(column * cell, row * cell);
+        s.box.mx = s.box.mn + ZP(size, cell - 2 * join + slack);
+        if (turned) {
+          const double a = unit(rng) * 6.283185307179586;
+          s.box.axes = ci::geometry::SectionAxes(ZP(std::cos(a), std::sin(a)));
+        }
+        if (rng() % 500 == 0) s.box.mx.y = NAN;
+        parts[k].flows.sections.push_back(s);
+      }
+    }
+    const bool expected = parts_meet_one_by_one(parts);
+    ASSERT_EQ(parts_meet(parts), expected) << "seed " << seed;
+    (expected ? met : apart)++;
+  }
+  // The layouts reach both answers.
+  EXPECT_GT(met, 40);
+  EXPECT_GT(apart, 40);
 }
 
 // The frames users drew (and the window-frame sample), each with a copy

@@ -124,10 +124,11 @@ std::vector<ci::geometry::HeatFlowDirection> area_flows(const boundary_graph_t& 
   std::vector<ci::geometry::HeatFlowDirection> flows;
   if (sections.sections.size() < 2) return flows;
   flows.resize(graph.cycles.size());
+  const ci::geometry::SectionLocator locate(sections, ci::geometry::kSectionJoinDistance);
   for (std::size_t i = 0; i < graph.cycles.size(); ++i) {
     const auto* cycle = graph.cycles[i];
     if (!cycle || cycle->path.empty() || !cycle->path.front()) continue;
-    const int k = sections.SectionAt(cycle->path.front()->v1, ci::geometry::kSectionJoinDistance);
+    const int k = locate.At(cycle->path.front()->v1);
     if (k >= 0 && sections.sections[static_cast<std::size_t>(k)].direction.found)
       flows[i] = sections.sections[static_cast<std::size_t>(k)].direction;
   }

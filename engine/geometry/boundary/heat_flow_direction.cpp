@@ -132,13 +132,16 @@ struct SideMiddles {
   point Middle(int k) const { return sum[k] * (1.0 / weight[k]); }
 };
 
-bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within, SideMiddles& m,
-                  const SectionAxes& axes = {}) {
+// Over `arches` (in the graph's order: the sums come out the same to the
+// last bit whichever arches of the graph outside `within` are left out).
+template <typename Arches>
+bool side_middles_of(const Arches& arches, const ConditionSides& sides, const FaceBox* within, SideMiddles& m,
+                     const SectionAxes& axes = {}) {
   auto on = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   // A condition on both sides tells neither.
   for (int id : sides.interior)
     if (on(sides.exterior, id)) return false;
-  for (const auto* a : graph.arches) {
+  for (const auto* a : arches) {
     const int k = on(sides.interior, a->boundaryID) ? 0 : on(sides.exterior, a->boundaryID) ? 1 : -1;
     if (k < 0 || !(a->length > 0)) continue;
     if (within && !(within->Contains(a->v1) && within->Contains(a->v2))) continue;
@@ -154,6 +157,11 @@ bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, co
     m.reach = m.reach + point(std::abs(d.x) * scale, std::abs(d.y) * scale);
   }
   return true;
+}
+
+bool side_middles(const boundary_graph_t& graph, const ConditionSides& sides, const FaceBox* within, SideMiddles& m,
+                  const SectionAxes& axes = {}) {
+  return side_middles_of(graph.arches, sides, within, m, axes);
 }
 
 // Faces reaching as far along one axis as along the other, within the
@@ -202,13 +210,22 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
   return decide_heat_flow_direction(faces, axes, ConditionSides{{from}, {to}}, hint, within);
 }
 
-HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes,
-                                             const ConditionSides& sides, int hint, const FaceBox* within) {
+namespace {
+
+// The direction decided from `arches`, the faces (in their graph's order)
+// among which those within the box are; null: no faces.
+template <typename Arches>
+HeatFlowDirection decide_direction_among(const Arches* arches, const SectionAxes& axes, const ConditionSides& sides,
+                                         int hint, const FaceBox* within) {
   HeatFlowDirection d;
   d.axes = axes;
-  const int found = faces ? find_flow_direction_hint(*faces, sides, axes, within) : -1;
+  int found = -1;
+  if (arches) {
+    SideMiddles first;
+    if (side_middles_of(*arches, sides, within, first) && first.Both()) found = axes.AxisHint(first.Middle(1) - first.Middle(0));
+  }
   SideMiddles m;
-  d.bothSides = found >= 0 || (faces && side_middles(*faces, sides, within, m, axes) && m.Both());
+  d.bothSides = found >= 0 || (arches && side_middles_of(*arches, sides, within, m, axes) && m.Both());
   const int corner = found < 0 && d.bothSides ? corner_hint(m, axes) : -1;
   if (found >= 0) {
     d.hint = found;
@@ -229,6 +246,13 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
     }
   }
   return d;
+}
+
+}  // namespace
+
+HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, const SectionAxes& axes,
+                                             const ConditionSides& sides, int hint, const FaceBox* within) {
+  return decide_direction_among(faces ? &faces->arches : nullptr, axes, sides, hint, within);
 }
 
 int SectionFlows::SectionAt(const point& p, double margin) const {
@@ -278,6 +302,113 @@ bool SectionFlows::Mixed() const {
   return false;
 }
 
+struct SectionLocator::Index {
+  BoxIndex<std::size_t> boxes{kSectionJoinDistance};
+  std::vector<std::size_t> loose;  // boxes the index does not take: tried for every point
+};
+
+SectionLocator::SectionLocator(const SectionFlows& flows, double margin)
+    : flows_(flows), margin_(margin), index_(std::make_unique<Index>()) {
+  for (std::size_t k = 0; k < flows.sections.size(); ++k) {
+    const FaceBox& b = flows.sections[k].box;
+    // The box as widened by the margin along its own axes, in the drawing's.
+    const point m(std::max(margin, 0.0), std::max(margin, 0.0));
+    const point lo = b.mn - m, hi = b.mx + m;
+    point mn(HUGE_VAL, HUGE_VAL), mx(-HUGE_VAL, -HUGE_VAL);
+    for (const point& q : {lo, hi, point(lo.x, hi.y), point(hi.x, lo.y)}) {
+      const point p = b.axes.ToWorld(q);
+      mn = point(std::min(mn.x, p.x), std::min(mn.y, p.y));
+      mx = point(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    // Widened past the rounding of the turn.
+    const double reach = 1e-9 * (1.0 + std::max({std::fabs(mn.x), std::fabs(mn.y), std::fabs(mx.x), std::fabs(mx.y)}));
+    if (!index_->boxes.Insert(mn - point(reach, reach), mx + point(reach, reach), k)) index_->loose.push_back(k);
+  }
+}
+
+SectionLocator::~SectionLocator() = default;
+
+int SectionLocator::At(const point& p) const {
+  std::vector<std::size_t> candidates = index_->loose;
+  if (std::isfinite(p.x) && std::isfinite(p.y))
+    index_->boxes.ForEachHolding(p, [&](std::size_t k) { candidates.push_back(k); });
+  else
+    return flows_.SectionAt(p, margin_);
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  // As SectionAt: the smallest box holding p, the first of equal ones.
+  int best = -1;
+  double smallest = 0.0;
+  for (const std::size_t k : candidates) {
+    const FaceBox& b = flows_.sections[k].box;
+    const point q = b.axes.ToLocal(p);
+    if (q.x < b.mn.x - margin_ || q.x > b.mx.x + margin_ || q.y < b.mn.y - margin_ || q.y > b.mx.y + margin_) continue;
+    const double size = (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y);
+    if (best < 0 || size < smallest) {
+      best = static_cast<int>(k);
+      smallest = size;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+// The faces of a boundary graph by their boxes: those that may lie within
+// a section's box, in the graph's order.
+class FaceIndex {
+ public:
+  using Arch = boundary_graph_t::Arch;
+
+  explicit FaceIndex(const boundary_graph_t* faces) : index_(kSectionJoinDistance) {
+    if (!faces) return;
+    arches_.assign(faces->arches.begin(), faces->arches.end());
+    for (std::size_t i = 0; i < arches_.size(); ++i) {
+      const Arch* a = arches_[i];
+      const point mn(std::min(a->v1.x, a->v2.x), std::min(a->v1.y, a->v2.y));
+      const point mx(std::max(a->v1.x, a->v2.x), std::max(a->v1.y, a->v2.y));
+      // One the index does not take (a coordinate that is not finite) is
+      // offered to every section, which judges it as before.
+      if (!index_.Insert(mn, mx, i)) loose_.push_back(i);
+    }
+  }
+
+  // The faces that may lie within `box`, in the graph's order; every face
+  // wholly inside it is among them.
+  const std::vector<const Arch*>& Within(const FaceBox& box) {
+    found_.clear();
+    picked_ = loose_;
+    point mn(HUGE_VAL, HUGE_VAL), mx(-HUGE_VAL, -HUGE_VAL);
+    for (const point& q : {box.mn, box.mx, point(box.mn.x, box.mx.y), point(box.mx.x, box.mn.y)}) {
+      const point p = box.axes.ToWorld(q);
+      mn = point(std::min(mn.x, p.x), std::min(mn.y, p.y));
+      mx = point(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    // Widened past the rounding of the turn to the drawing's axes.
+    const double slack = 1e-9 * (1.0 + std::max({std::fabs(mn.x), std::fabs(mn.y), std::fabs(mx.x), std::fabs(mx.y)}));
+    if (std::isfinite(slack)) {
+      index_.ForEachMeeting(mn - point(slack, slack), mx + point(slack, slack),
+                            [&](std::size_t i) { picked_.push_back(i); });
+    } else {
+      picked_.resize(arches_.size());
+      for (std::size_t i = 0; i < arches_.size(); ++i) picked_[i] = i;
+    }
+    std::sort(picked_.begin(), picked_.end());
+    picked_.erase(std::unique(picked_.begin(), picked_.end()), picked_.end());
+    found_.reserve(picked_.size());
+    for (const std::size_t i : picked_) found_.push_back(arches_[i]);
+    return found_;
+  }
+
+ private:
+  std::vector<const Arch*> arches_;
+  BoxIndex<std::size_t> index_;
+  std::vector<std::size_t> loose_, picked_;
+  std::vector<const Arch*> found_;
+};
+
+}  // namespace
+
 SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_graph_t* faces,
                                 const ConditionSides& sides, int hint) {
   using Arch = boundary_graph_t::Arch;
@@ -294,6 +425,9 @@ SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_gr
       archOf.push_back(arch);
     }
   const DrawingSections found = find_drawing_sections(points, lines);
+  // Each section's direction is read from the faces within its box: found
+  // through an index, or every section would read every face of the drawing.
+  FaceIndex faceIndex(faces);
   // Each section's axes, from its own edges, and its box in them.
   std::vector<std::vector<std::pair<point, double>>> edges(found.sections.size());
   for (std::size_t j = 0; j < lines.size(); ++j)
@@ -314,7 +448,8 @@ SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_gr
     const point margin(kSectionJoinDistance, kSectionJoinDistance);
     within.mn = within.mn - margin;
     within.mx = within.mx + margin;
-    flows.sections.push_back({b, decide_heat_flow_direction(faces, within.axes, sides, hint, &within)});
+    flows.sections.push_back({b, faces ? decide_direction_among(&faceIndex.Within(within), within.axes, sides, hint, &within)
+                                       : decide_heat_flow_direction(nullptr, within.axes, sides, hint, &within)});
   }
   flows.sectionOfNode.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i)

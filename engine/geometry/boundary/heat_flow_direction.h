@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <utility>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math/vec.h"
@@ -201,6 +202,22 @@ struct SectionFlows {
 };
 SectionFlows find_section_flows(const boundary_graph_t& graph, const boundary_graph_t* faces,
                                 const ConditionSides& sides, int hint);
+
+// SectionAt for many points: the same answers, each found among the few
+// sections whose boxes lie near the point instead of among all of them.
+class SectionLocator {
+ public:
+  using point = ci::math::vec2<double>;
+  SectionLocator(const SectionFlows& flows, double margin);
+  ~SectionLocator();
+  int At(const point& p) const;
+
+ private:
+  struct Index;
+  const SectionFlows& flows_;
+  double margin_;
+  std::unique_ptr<Index> index_;
+};
 
 // For each path (points), whether a face of the graph lying along it (its
 // ends and its middle within the welding reach of the path) carries a

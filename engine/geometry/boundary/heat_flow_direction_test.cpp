@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -266,6 +268,70 @@ TEST(SectionFlows, EachSectionInItsOwnAxes) {
     // direction is the same one (the row said "mixed" with two alike).
     EXPECT_EQ(flows.Mixed(), second == 30.0);
   }
+}
+
+// Drawings of many separate outlines, upright and turned, nested islands,
+// outlines just within and just beyond the joining distance of each other,
+// faces carrying the interior, the exterior or neither, and the faces
+// handed over as the graph itself or a copy: each section's
+// direction is the one read from every face of the drawing within its box
+// (the sections are read through an index of the faces), and the section
+// a point lies in is the one found among all the boxes.
+TEST(SectionFlows, EachSectionReadsTheFacesWithinItsBoxAsAmongAll) {
+  int found = 0;
+  for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    boundary_graph_t g;
+    const int count = 1 + static_cast<int>(rng() % 40);
+    const double pitch = 0.2 + unit(rng);
+    for (int i = 0; i < count; ++i) {
+      const SectionAxes axes = rng() % 3 == 0 ? SectionAxes(turned(360.0 * unit(rng))) : SectionAxes();
+      const P size(0.05 + 0.3 * unit(rng), 0.05 + 0.3 * unit(rng));
+      // Outlines side by side in rows, some within the joining distance of
+      // the last, some inside it.
+      P at((i % 6) * pitch, (i / 6) * pitch);
+      if (rng() % 5 == 0 && i > 0) at = at - P(pitch - 0.4 - kSectionJoinDistance * (unit(rng) - 0.5), 0);
+      if (rng() % 7 == 0 && i > 0) at = at - P(pitch * 0.9, 0);
+      const P c[4] = {P(0, 0), P(size.x, 0), size, P(0, size.y)};
+      for (int k = 0; k < 4; ++k) {
+        auto* arch = g.AddArch(g.AddNode(at + axes.ToWorld(c[k]), true, 1e-12),
+                               g.AddNode(at + axes.ToWorld(c[(k + 1) % 4]), true, 1e-12));
+        if (!arch) continue;
+        arch->boundaryID = static_cast<int>(rng() % 4) - 1;  // none, interior, 1 (neither), exterior
+        if (arch->boundaryID == 1) arch->boundaryID = 2;
+      }
+    }
+    const ConditionSides sides{{0}, {2}};
+    const int hint = static_cast<int>(rng() % 4);
+    for (const bool sameGraph : {true, false}) {
+      boundary_graph_t copy;
+      if (!sameGraph) copy = g;
+      const boundary_graph_t& faces = sameGraph ? g : copy;
+      const SectionFlows flows = find_section_flows(g, &faces, sides, hint);
+      for (const SectionFlow& s : flows.sections) {
+        FaceBox within = s.box;
+        within.mn = within.mn - P(kSectionJoinDistance, kSectionJoinDistance);
+        within.mx = within.mx + P(kSectionJoinDistance, kSectionJoinDistance);
+        const HeatFlowDirection all = decide_heat_flow_direction(&faces, within.axes, sides, hint, &within);
+        EXPECT_EQ(s.direction.hint, all.hint);
+        EXPECT_EQ(s.direction.found, all.found);
+        EXPECT_EQ(s.direction.bothSides, all.bothSides);
+        EXPECT_EQ(s.direction.axes.First(), all.axes.First());
+        found += s.direction.found;
+      }
+      // The section of a point, for points all over and just round the
+      // outlines, found among the nearby boxes as among all.
+      const SectionLocator locate(flows, kSectionJoinDistance);
+      for (int i = 0; i < 400; ++i) {
+        const P q(unit(rng) * 6.5 * pitch - 0.2, unit(rng) * 8 * pitch - 0.2);
+        ASSERT_EQ(locate.At(q), flows.SectionAt(q, kSectionJoinDistance));
+      }
+      for (const auto* node : g.nodes) ASSERT_EQ(locate.At(node->position), flows.SectionAt(node->position, kSectionJoinDistance));
+    }
+  }
+  EXPECT_GT(found, 100) << "the drawings give directions to read";
 }
 
 }  // namespace
