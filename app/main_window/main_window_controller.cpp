@@ -1701,11 +1701,14 @@ void MainWindowController::ForgetResults() {
 }
 
 std::string MainWindowController::TransformRefusal(const ci::ParameterMap& transformation) const {
-  return ci::transformation_refusal(project_, current_.construction, transformation, SelectedLinePoints());
+  return transformRefusal_.Refusal(project_, current_.construction, transformation, SelectedLinePoints());
 }
 
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
-  if (const std::string why = TransformRefusal(transformation); !why.empty()) {
+  const std::string refusal = TransformRefusal(transformation);
+  // The drawing changes now, or stays refused: the judged copy goes.
+  transformRefusal_.Clear();
+  if (const std::string& why = refusal; !why.empty()) {
     ShowError(ci::translate_filled("The drawing was not transformed: %s.", {ci::utf8_to_wide(why)}));
     return;
   }
