@@ -285,10 +285,15 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
     // The archive's bytes are digested as they pass: the stages' check
     // below need not read the file a second time.
     ci::DigestingInputBuffer digesting(source);
+    // Only the stretch up to the first note is digested (the results after
+    // the stages may be far larger): a later note is checked the old way.
     if (archiveStart >= 0)
       readPosition = [&digesting, &noted] {
         const std::streamoff at = digesting.pubseekoff(0, std::ios::cur, std::ios::in);
-        if (at >= 0) noted.emplace(at, digesting.Digest());
+        if (at >= 0 && !noted) {
+          noted.emplace(at, digesting.Digest());
+          digesting.StopDigest();
+        }
         return at;
       };
     {

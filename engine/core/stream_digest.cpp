@@ -70,8 +70,13 @@ DigestingInputBuffer::DigestingInputBuffer(std::streambuf& source) : source_(&so
 }
 
 void DigestingInputBuffer::DigestTaken() {
-  digest_.Add(digested_, static_cast<std::size_t>(gptr() - digested_));
+  if (digesting_) digest_.Add(digested_, static_cast<std::size_t>(gptr() - digested_));
   digested_ = gptr();
+}
+
+void DigestingInputBuffer::StopDigest() {
+  DigestTaken();
+  digesting_ = false;
 }
 
 std::uint64_t DigestingInputBuffer::Digest() {

@@ -71,8 +71,12 @@ class DigestingInputBuffer : public std::streambuf {
   ~DigestingInputBuffer() override { Release(); }
   DigestingInputBuffer(const DigestingInputBuffer&) = delete;
   DigestingInputBuffer& operator=(const DigestingInputBuffer&) = delete;
-  // The digest of every byte taken through this buffer so far.
+  // The digest of every byte taken through this buffer so far (until
+  // StopDigest).
   std::uint64_t Digest();
+  // Bytes taken from here on are passed without being digested: Digest
+  // keeps the digest of those taken before.
+  void StopDigest();
   // Gives back to the source what was read ahead and not taken; false
   // where the source could not go back (nothing more is read through this
   // buffer then). Called again, does nothing.
@@ -87,6 +91,7 @@ class DigestingInputBuffer : public std::streambuf {
   std::streambuf* source_;
   ByteDigest digest_;
   const char* digested_ = nullptr;  // where the get area's bytes are digested up to
+  bool digesting_ = true;
   std::vector<char> room_;
 };
 

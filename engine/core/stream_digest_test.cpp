@@ -95,7 +95,7 @@ TEST(StreamDigest, ReadingDigestsWhatTheReaderTookAsTheStretchReadAgain) {
     ci::DigestingInputBuffer digesting(*in.rdbuf());
     std::streamoff at = start;
     std::string taken;
-    while (at < static_cast<std::streamoff>(bytes.size()) - 3000) {
+    while (at < static_cast<std::streamoff>(bytes.size()) - 6000) {
       switch (random() % 4) {
         case 0: {
           std::string piece(random() % 3000, '\0');
@@ -121,6 +121,14 @@ TEST(StreamDigest, ReadingDigestsWhatTheReaderTookAsTheStretchReadAgain) {
     }
     EXPECT_EQ(taken, bytes.substr(static_cast<std::size_t>(start), taken.size()));
     EXPECT_EQ(digesting.Digest(), digest_in_pieces(taken, 1 << 20));
+    // Stopped, it passes the bytes on and keeps the digest it had.
+    const std::uint64_t kept = digesting.Digest();
+    digesting.StopDigest();
+    std::string more(2000, '\0');
+    ASSERT_EQ(digesting.sgetn(more.data(), 2000), 2000);
+    EXPECT_EQ(more, bytes.substr(static_cast<std::size_t>(at), 2000));
+    at += 2000;
+    EXPECT_EQ(digesting.Digest(), kept);
     EXPECT_NE(digesting.pubseekoff(5, std::ios::cur, std::ios::in), std::streampos(at + 5)) << "seeks but to ask";
     ASSERT_TRUE(digesting.Release());
     EXPECT_EQ(in.tellg(), at) << "the source stands where the reader stopped";
