@@ -260,12 +260,24 @@ MainFrame::MainFrame(MainFrameArguments arguments)
   // the side panel follows until the user moves the sash.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     if (!sashMoved_ && m_splitter->IsSplit() && m_splitter->IsShownOnScreen()) {
-      const int width = SidePanelWidth();
-      if (m_splitter->GetSashPosition() != width && m_splitter->GetClientSize().x > width)
-        m_splitter->SetSashPosition(width, true);
+      const SashFit fit{GetClientSize(), m_splitter->GetClientSize(), m_splitter->GetSashPosition(),
+                        m_notebook->GetPageCount()};
+      if (fit != sashFit_) {
+        const int width = SidePanelWidth();
+        if (m_splitter->GetSashPosition() != width && m_splitter->GetClientSize().x > width)
+          m_splitter->SetSashPosition(width, true);
+        sashFit_ = fit;
+      }
     }
     event.Skip();
   });
+  // Another font or scale measures the tabs anew.
+  const auto refit = [this](wxEvent& event) {
+    sashFit_.reset();
+    event.Skip();
+  };
+  Bind(wxEVT_SYS_COLOUR_CHANGED, refit);
+  Bind(wxEVT_DPI_CHANGED, refit);
   // (Only a drag sends "changing"; the splitter's own resizing sends "changed" too.)
   m_splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
     sashMoved_ = true;

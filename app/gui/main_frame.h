@@ -7,7 +7,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -336,6 +338,17 @@ class MainFrame : public MainFrameBase, public MainWindowView, public TaskEventS
   void DismissNotice();
   // The user moved the side panel's sash: its width is theirs from then on.
   bool sashMoved_ = false;
+  // What the side panel's width was last fitted to (the window's and the
+  // splitter's sizes, the sash, the pages): the idle events (a script's
+  // wait sends some 200 a second) measure the page tabs again only when
+  // one of them changed.
+  struct SashFit {
+    wxSize window, splitter;
+    int sash = -1;
+    std::size_t pages = 0;
+    bool operator==(const SashFit&) const = default;
+  };
+  std::optional<SashFit> sashFit_;
   // The equivalent-conductivity dialog's values of its last confirmed use.
   ci::ParameterMap equivalentLambda_;
   std::unique_ptr<MainWindowController> controller_;

@@ -1528,10 +1528,15 @@ bool MainWindowController::RunCode(const std::wstring& code) {
 void MainWindowController::WaitForTasks() {
   // The end of a task may start the next one (a load then its drawing
   // stages, a pending task): the wait lasts until the whole chain is done.
+  // The window's events are handled every 5 ms for the first tenth of a
+  // second, then every 20 ms: each round sends the window's idle events,
+  // some 15 % of a core at 200 a second beside a merge of seconds.
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     while (tasks_->IsRunning()) {
       view_.HandleQueuedEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const bool early = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(early ? 5 : 20));
     }
     tasks_->WaitForThreads();
     // The end-of-task events are queued by now: finish the tasks before the
@@ -1701,11 +1706,14 @@ void MainWindowController::ForgetResults() {
 }
 
 std::string MainWindowController::TransformRefusal(const ci::ParameterMap& transformation) const {
-  return ci::transformation_refusal(project_, current_.construction, transformation, SelectedLinePoints());
+  return transformRefusal_.Refusal(project_, current_.construction, transformation, SelectedLinePoints());
 }
 
 void MainWindowController::TransformProject(const ci::ParameterMap& transformation) {
-  if (const std::string why = TransformRefusal(transformation); !why.empty()) {
+  const std::string refusal = TransformRefusal(transformation);
+  // The drawing changes now, or stays refused: the judged copy goes.
+  transformRefusal_.Clear();
+  if (const std::string& why = refusal; !why.empty()) {
     ShowError(ci::translate_filled("The drawing was not transformed: %s.", {ci::utf8_to_wide(why)}));
     return;
   }

@@ -31,6 +31,7 @@
 #include "app/main_window/unassigned_boundaries.h"
 #include "app/main_window/project_editor_set.h"
 #include "app/project/merge_zones.h"
+#include "app/project/transformation.h"
 #include "app/scripting/main_frame_operations.h"
 #include "app/scripting/script_session.h"
 #include "app/tasks/task_events.h"
@@ -624,6 +625,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // moved while it does (the project replaced or transformed forgets them).
   boost::shared_ptr<Merger> merging_;
   std::vector<MergedPart> mergedParts_;
+  // The last transformation judged (a script asks before it transforms):
+  // the transformation itself takes that answer for the same drawing.
+  mutable ci::TransformationRefusalMemo transformRefusal_;
   std::wstring sampleName_;         // of a sample opened as a copy, until it is saved or another opens
   // The last error text shown, or suppressed with messages off.
   std::wstring shownError_;

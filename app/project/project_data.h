@@ -22,6 +22,7 @@
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -184,7 +185,10 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   // Marks the stored stages old unless the file's rules number is this
   // program's and its digest is that of the graph's bytes as read, from
   // `archiveStart` (where the archive starts in `source`).
-  void CheckStoredStages(std::streambuf& source, std::streamoff archiveStart);
+  // `noted`, where given: the digest of the archive's bytes up to the
+  // position the load noted last, taken as they were read.
+  void CheckStoredStages(std::streambuf& source, std::streamoff archiveStart,
+                         const std::optional<std::pair<std::streamoff, std::uint64_t>>& noted = std::nullopt);
   void MarkStoredStagesOld();
 
   boost::shared_ptr<ci::image::ImageLibraryOGL> images;

@@ -268,6 +268,7 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
   std::string block;
   std::streambuf& source = *in.rdbuf();
   std::streamoff archiveStart = -1;
+  std::optional<std::pair<std::streamoff, std::uint64_t>> noted;
   // Where the archive stands, for the load's note of where the graph ends.
   readPosition = [&source] { return source.pubseekoff(0, std::ios::cur, std::ios::in); };
   struct Forget {
@@ -281,21 +282,43 @@ void ProjectData::ReadPayload(std::istream& in, bool text) {
     ia >> boost::serialization::make_nvp("project", *this);
   } else {
     archiveStart = readPosition();
+    // The archive's bytes are digested as they pass: the stages' check
+    // below need not read the file a second time.
+    ci::DigestingInputBuffer digesting(source);
+    // Only the stretch up to the first note is digested (the results after
+    // the stages may be far larger): a later note is checked the old way.
+    if (archiveStart >= 0)
+      readPosition = [&digesting, &noted] {
+        const std::streamoff at = digesting.pubseekoff(0, std::ios::cur, std::ios::in);
+        if (at >= 0 && !noted) {
+          noted.emplace(at, digesting.Digest());
+          digesting.StopDigest();
+        }
+        return at;
+      };
     {
-      ci::archive::binary_iarchive ia(in);
+      std::istream archived(archiveStart >= 0 ? static_cast<std::streambuf*>(&digesting) : &source);
+      ci::archive::binary_iarchive ia(archived);
       ia >> *this;
     }
+    // The report part follows from where the archive ended (a source that
+    // told its position goes back to it).
+    digesting.Release();
     block.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  CheckStoredStages(source, archiveStart);
+  CheckStoredStages(source, archiveStart, noted);
   read_report_part(block, extraReader, reportRefusal);
 }
 
-void ProjectData::CheckStoredStages(std::streambuf& source, std::streamoff archiveStart) {
+void ProjectData::CheckStoredStages(std::streambuf& source, std::streamoff archiveStart,
+                                    const std::optional<std::pair<std::streamoff, std::uint64_t>>& noted) {
   bool current = false;
   // The archive keeps 1 for a stamp of this build's rules (stage_rules).
   if (storedStageRules == 1 && !storedStagesDigest.empty()) {
-    const std::optional<std::uint64_t> digest = ci::digest_of_stretch(source, archiveStart, storedStagesEnd);
+    const std::optional<std::uint64_t> digest =
+        noted && noted->first == storedStagesEnd && archiveStart >= 0 && storedStagesEnd >= archiveStart
+            ? std::optional<std::uint64_t>(noted->second)
+            : ci::digest_of_stretch(source, archiveStart, storedStagesEnd);
     current = digest && ci::digest_text(*digest) == storedStagesDigest;
   }
   if (!current) MarkStoredStagesOld();

@@ -197,6 +197,39 @@ TEST(StoredStages, StagesOfAnotherProgramOrAChangedFileAreMadeAgain) {
   }
 }
 
+// A binary file's stages are digested as the archive reads them: the
+// stages' stretch alone counts, so a script stored after them changed
+// keeps them, a byte of the drawing changed makes them old, and the
+// report part after the archive is read as written.
+TEST(StoredStages, ABinaryFileDigestsItsStagesAsTheyAreRead) {
+  TempFolder dir;
+  FrameProject f;
+  solve_two_walls(f);
+  f.project->GetScripts().push_back({"note", "print(1)"});
+  const fs::path saved = dir.path() / "walls.kdn";
+  ASSERT_TRUE(f.project->Save(saved.wstring(), 0));
+  const std::string bytes = stored_bytes(saved);
+  const auto double_bytes = [](double d) { return std::string(reinterpret_cast<const char*>(&d), sizeof d); };
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool old;
+  } cases[] = {
+      {"as written", bytes, false},
+      {"a script changed after the stages", with_replaced(bytes, "print(1)", "print(7)"), false},
+      {"the second wall moved by 1 mm", with_replaced(bytes, double_bytes(0.4375), double_bytes(0.4385)), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = dir.path() / "changed.kdn";
+    put_bytes(file, c.bytes);
+    const auto p = opened_file(file);
+    EXPECT_EQ(p->StoredStagesOld(), c.old);
+    EXPECT_EQ(p->GetReportRefusal(), "");
+    ASSERT_EQ(p->GetScripts().size(), 1u);
+  }
+}
+
 // The names of the project's conditions, by id.
 std::vector<std::wstring> condition_names(const ProjectData& p) {
   std::vector<std::wstring> names;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -287,11 +288,21 @@ std::string gap_refusal(const MovedOutline& m) {
              : std::string();
 }
 
-}  // namespace
+// Whether two lists of points hold the very same bits (a point at -0 is not
+// one at 0).
+bool same_bits(const std::vector<point>& a, const std::vector<point>& b) {
+  static_assert(sizeof(point) == 2 * sizeof(double));
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(point)) == 0);
+}
 
-std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
-                                   const ParameterMap& transformation, const std::vector<point>& selection) {
-  const MovedOutline m = moved_outline(project, construction, transformation, selection);
+bool same_outline(const MovedOutline& a, const MovedOutline& b) {
+  return same_bits(a.drawn.points, b.drawn.points) && a.drawn.lines == b.drawn.lines && same_bits(a.moved, b.moved) &&
+         same_bits(a.lines.points, b.lines.points) && a.lines.lines == b.lines.lines &&
+         same_bits(a.linesMoved, b.linesMoved) && a.why == b.why;
+}
+
+// The refusal of the drawing as moved_outline found it and where it moves.
+std::string judged_refusal(const MovedOutline& m) {
   if (!m.why.empty() || m.moved.empty()) return m.why;
   if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
   // Without elements the drawing is its lines alone: grouped once for both.
@@ -306,6 +317,43 @@ std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::Projec
   }
   if (std::string why = spread_refusal(m.moved, m.drawn.lines); !why.empty()) return why;
   return gap_refusal(m);
+}
+
+}  // namespace
+
+std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                                   const ParameterMap& transformation, const std::vector<point>& selection) {
+  return judged_refusal(moved_outline(project, construction, transformation, selection));
+}
+
+struct TransformationRefusalMemo::Judged {
+  MovedOutline outline;
+  std::string refusal;
+};
+
+std::string TransformationRefusalMemo::Refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project,
+                                               int construction, const ParameterMap& transformation,
+                                               const std::vector<point>& selection) {
+  MovedOutline m = moved_outline(project, construction, transformation, selection);
+  lastKept_ = false;
+  // Answered at once: nothing worth keeping.
+  if (!m.why.empty() || m.moved.empty()) return m.why;
+  if (judged_ && same_outline(judged_->outline, m)) {
+    lastKept_ = true;
+    return judged_->refusal;
+  }
+  // The old drawing goes before the new one is judged.
+  judged_.reset();
+  auto judged = std::make_shared<Judged>();
+  judged->refusal = judged_refusal(m);
+  judged->outline = std::move(m);
+  judged_ = std::move(judged);
+  return judged_->refusal;
+}
+
+void TransformationRefusalMemo::Clear() {
+  judged_.reset();
+  lastKept_ = false;
 }
 
 std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& target, int targetConstruction,

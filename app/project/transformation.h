@@ -6,6 +6,7 @@
 // descriptor list lives here as data; the dialog itself is a toolkit class.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,28 @@ void transformation_descriptor(const boost::shared_ptr<Ombrelquasite::ProjectDat
 std::string transformation_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
                                    const ci::ParameterMap& transformation,
                                    const std::vector<ci::math::vec2<double>>& selection);
+
+// The last answer of transformation_refusal, kept with the drawing it
+// judged (its points and lines as drawn and as moved, bit for bit): a
+// window that checks a transformation before it asks for it (a script's
+// call) judges a drawing of 100k lines once, not twice.
+class TransformationRefusalMemo {
+ public:
+  // transformation_refusal's answer: the kept one where the drawing and
+  // where it moves are the very same as last judged, else judged anew and
+  // kept.
+  std::string Refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
+                      const ci::ParameterMap& transformation, const std::vector<ci::math::vec2<double>>& selection);
+  // Forgets the kept drawing (its memory too).
+  void Clear();
+  // Whether the last Refusal answered with the kept answer.
+  bool LastWasKept() const { return lastKept_; }
+
+ private:
+  struct Judged;
+  std::shared_ptr<const Judged> judged_;
+  bool lastKept_ = false;
+};
 
 // Why the source project's construction, transformed as
 // transformation_refusal judges it, cannot be merged into the target's

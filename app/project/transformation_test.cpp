@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 
 #include <boost/make_shared.hpp>
 
@@ -519,6 +521,85 @@ TEST(Transformation, SectionsSpreadWiderThanTheMeshResolvesAreRefused) {
   const std::string message = far.f.drawing.Simulator().GetMessage();
   EXPECT_EQ(message.rfind("The sections of the drawing lie too far apart: it spans ", 0), 0u) << message;
   EXPECT_NE(message.find("more than 128 times its largest section (1.044 m across)"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace Ombrelquasite
+
+namespace Ombrelquasite {
+namespace {
+
+// The kept answer a window takes for the transformation it asked about just
+// before is the answer judged afresh, on drawings that vary as a user's do
+// (overlapping rectangles, an element outline or none, a move, a turn, a
+// scaling that welds points, the selection's centre to the origin), asked
+// again unchanged, and after the drawing, the transformation or the
+// selection changed between the two calls.
+TEST(Transformation, KeptRefusalIsTheOneJudgedAfresh) {
+  std::mt19937 random(20261218);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const ParameterMap changes[] = {scale_by(1e-3f), scale_by(2.0f), move_by(0.1f, -0.2f),
+                                  transformation("__rotation__", {{"rotation", 30.0f}, {"center", F(0.5f, 0.5f)}}),
+                                  transformation("__center_to_selected_nodes__")};
+  int kept = 0, refused = 0, allowed = 0;
+  for (int round = 0; round < 8; ++round) {
+    FrameProject f;
+    const auto rectangle = [&] {
+      const P a(unit(random), unit(random));
+      f.drawing.Rectangle(a, a + P(0.05 + 0.1 * unit(random), 0.05 + 0.1 * unit(random)));
+    };
+    for (int i = 0; i < 3 + round % 4; ++i) rectangle();
+    if (round % 3 == 0) f.drawing.Outline(P(2, 2), P(2.1, 2.05));
+    std::vector<P> selection;
+    ci::TransformationRefusalMemo memo;
+    for (int step = 0; step < 8; ++step) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
+      const ParameterMap& t = changes[random() % std::size(changes)];
+      const std::string fresh = ci::transformation_refusal(f.project, 0, t, selection);
+      const std::string first = memo.Refusal(f.project, 0, t, selection);
+      const bool firstKept = memo.LastWasKept();
+      EXPECT_EQ(first, fresh);
+      EXPECT_EQ(memo.Refusal(f.project, 0, t, selection), fresh);
+      EXPECT_TRUE(memo.LastWasKept()) << "the same drawing asked again";
+      kept += firstKept;
+      ++(fresh.empty() ? allowed : refused);
+      switch (random() % 4) {
+        case 0:
+          rectangle();
+          break;
+        case 1:
+          ci::transformation_descriptor(f.project, 0, move_by(1e-3f, 0), {});
+          break;
+        case 2:
+          selection.push_back(P(unit(random), unit(random)));
+          break;
+        default:
+          break;
+      }
+    }
+    memo.Clear();
+    EXPECT_EQ(memo.Refusal(f.project, 0, changes[0], selection),
+              ci::transformation_refusal(f.project, 0, changes[0], selection));
+    EXPECT_FALSE(memo.LastWasKept()) << "judged anew once cleared";
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(allowed, 0);
+}
+
+// A drawing changed by a hair between the two calls is judged anew: the
+// layer line moved onto the welding length of the face is refused though
+// the same transformation was allowed just before.
+TEST(Transformation, KeptRefusalFollowsTheDrawing) {
+  Wall w;
+  ci::TransformationRefusalMemo memo;
+  const ParameterMap shrink = scale_by(0.01f);
+  ASSERT_EQ(memo.Refusal(w.f.project, 0, shrink, {}), "");
+  w.f.drawing.Line(P(0.0045, 0), P(0.0045, 1));
+  const std::string why = memo.Refusal(w.f.project, 0, shrink, {});
+  EXPECT_FALSE(memo.LastWasKept());
+  EXPECT_EQ(why, ci::transformation_refusal(w.f.project, 0, shrink, {}));
+  EXPECT_EQ(why.rfind("the points", 0), 0u) << why;
 }
 
 }  // namespace

@@ -64,6 +64,58 @@ std::uint64_t DigestingOutputBuffer::Digest() {
   return digest_.Value();
 }
 
+DigestingInputBuffer::DigestingInputBuffer(std::streambuf& source) : source_(&source), room_(1 << 16) {
+  setg(room_.data(), room_.data(), room_.data());
+  digested_ = room_.data();
+}
+
+void DigestingInputBuffer::DigestTaken() {
+  if (digesting_) digest_.Add(digested_, static_cast<std::size_t>(gptr() - digested_));
+  digested_ = gptr();
+}
+
+void DigestingInputBuffer::StopDigest() {
+  DigestTaken();
+  digesting_ = false;
+}
+
+std::uint64_t DigestingInputBuffer::Digest() {
+  DigestTaken();
+  return digest_.Value();
+}
+
+DigestingInputBuffer::int_type DigestingInputBuffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (!source_) return traits_type::eof();
+  DigestTaken();
+  const std::streamsize got = source_->sgetn(room_.data(), static_cast<std::streamsize>(room_.size()));
+  const std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
+  setg(room_.data(), room_.data(), room_.data() + n);
+  digested_ = room_.data();
+  return n > 0 ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+}
+
+DigestingInputBuffer::pos_type DigestingInputBuffer::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                             std::ios_base::openmode which) {
+  const pos_type failed(off_type(-1));
+  if (off != 0 || dir != std::ios_base::cur || !(which & std::ios_base::in) || !source_) return failed;
+  const pos_type ahead = source_->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  if (ahead == failed) return failed;
+  return ahead - static_cast<off_type>(egptr() - gptr());
+}
+
+bool DigestingInputBuffer::Release() {
+  if (!source_) return true;
+  DigestTaken();
+  const off_type unread = egptr() - gptr();
+  bool back = true;
+  if (unread > 0) back = source_->pubseekoff(-unread, std::ios_base::cur, std::ios_base::in) != pos_type(off_type(-1));
+  setg(room_.data(), room_.data(), room_.data());
+  digested_ = room_.data();
+  source_ = nullptr;
+  return back;
+}
+
 std::optional<std::uint64_t> digest_of_stretch(std::streambuf& source, std::streamoff from, std::streamoff to) {
   if (from < 0 || to < from) return std::nullopt;
   const std::streampos here = source.pubseekoff(0, std::ios::cur, std::ios::in);

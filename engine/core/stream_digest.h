@@ -15,6 +15,7 @@
 #include <optional>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace ci {
 
@@ -56,6 +57,42 @@ class DigestingOutputBuffer : public std::streambuf {
   ByteDigest digest_;
   bool failed_ = false;
   std::array<char, 4096> room_;
+};
+
+// An input buffer that reads `source` ahead in chunks and keeps the digest
+// of what its reader took, so that a stretch of a file read once need not
+// be read again to be digested. It stands where `source` stood: its
+// position is the source's less what it holds unread, and once it is let
+// go (Release, or its end) the source stands where the reader stopped.
+// Only its position is known to a seek.
+class DigestingInputBuffer : public std::streambuf {
+ public:
+  explicit DigestingInputBuffer(std::streambuf& source);
+  ~DigestingInputBuffer() override { Release(); }
+  DigestingInputBuffer(const DigestingInputBuffer&) = delete;
+  DigestingInputBuffer& operator=(const DigestingInputBuffer&) = delete;
+  // The digest of every byte taken through this buffer so far (until
+  // StopDigest).
+  std::uint64_t Digest();
+  // Bytes taken from here on are passed without being digested: Digest
+  // keeps the digest of those taken before.
+  void StopDigest();
+  // Gives back to the source what was read ahead and not taken; false
+  // where the source could not go back (nothing more is read through this
+  // buffer then). Called again, does nothing.
+  bool Release();
+
+ protected:
+  int_type underflow() override;
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+
+ private:
+  void DigestTaken();
+  std::streambuf* source_;
+  ByteDigest digest_;
+  const char* digested_ = nullptr;  // where the get area's bytes are digested up to
+  bool digesting_ = true;
+  std::vector<char> room_;
 };
 
 // The digest of the bytes of `source` from offset `from` up to `to`, read

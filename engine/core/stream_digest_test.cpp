@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -72,6 +74,80 @@ TEST(StreamDigest, AFailingTargetFailsTheWritesThroughIt) {
   std::ostream out(&digesting);
   out << std::string(10000, 'x');
   EXPECT_FALSE(out.flush());
+}
+
+// The reading side digests the bytes its reader takes as they pass, in the
+// reader's pieces (whole reads, single bytes, peeks that take nothing),
+// from where the source stood: its digest at any point is the stretch's
+// read again, its position the one the source would have, and once let
+// go the source stands where the reader stopped. Seeded reads of random
+// sizes over a stream read from a random start, across the buffer's
+// chunks.
+TEST(StreamDigest, ReadingDigestsWhatTheReaderTookAsTheStretchReadAgain) {
+  std::mt19937 random(6121);
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(random() & 0xff);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::istringstream in(bytes);
+    const std::streamoff start = static_cast<std::streamoff>(random() % 5000);
+    in.seekg(start);
+    ci::DigestingInputBuffer digesting(*in.rdbuf());
+    std::streamoff at = start;
+    std::string taken;
+    while (at < static_cast<std::streamoff>(bytes.size()) - 6000) {
+      switch (random() % 4) {
+        case 0: {
+          std::string piece(random() % 3000, '\0');
+          const std::streamsize got = digesting.sgetn(piece.data(), static_cast<std::streamsize>(piece.size()));
+          ASSERT_EQ(got, static_cast<std::streamsize>(piece.size()));
+          taken += piece;
+          at += got;
+          break;
+        }
+        case 1:
+          taken += static_cast<char>(digesting.sbumpc());
+          ++at;
+          break;
+        case 2:
+          EXPECT_EQ(digesting.sgetc(), static_cast<unsigned char>(bytes[static_cast<std::size_t>(at)]));
+          break;
+        default: {
+          ASSERT_EQ(digesting.pubseekoff(0, std::ios::cur, std::ios::in), std::streampos(at));
+          EXPECT_EQ(digesting.Digest(), ci::digest_of_stretch(*in.rdbuf(), start, at));
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(taken, bytes.substr(static_cast<std::size_t>(start), taken.size()));
+    EXPECT_EQ(digesting.Digest(), digest_in_pieces(taken, 1 << 20));
+    // Stopped, it passes the bytes on and keeps the digest it had.
+    const std::uint64_t kept = digesting.Digest();
+    digesting.StopDigest();
+    std::string more(2000, '\0');
+    ASSERT_EQ(digesting.sgetn(more.data(), 2000), 2000);
+    EXPECT_EQ(more, bytes.substr(static_cast<std::size_t>(at), 2000));
+    at += 2000;
+    EXPECT_EQ(digesting.Digest(), kept);
+    EXPECT_NE(digesting.pubseekoff(5, std::ios::cur, std::ios::in), std::streampos(at + 5)) << "seeks but to ask";
+    ASSERT_TRUE(digesting.Release());
+    EXPECT_EQ(in.tellg(), at) << "the source stands where the reader stopped";
+    EXPECT_EQ(digesting.sgetc(), std::char_traits<char>::eof()) << "nothing more read once let go";
+  }
+}
+
+// At the end of its source the buffer says so, and what it took is the
+// whole stream.
+TEST(StreamDigest, ReadingToTheEnd) {
+  const std::string bytes = sample_bytes();
+  std::istringstream in(bytes);
+  ci::DigestingInputBuffer digesting(*in.rdbuf());
+  std::istream reader(&digesting);
+  const std::string all(std::istreambuf_iterator<char>(reader), {});
+  EXPECT_EQ(all, bytes);
+  EXPECT_EQ(digesting.Digest(), digest_in_pieces(bytes, bytes.size()));
+  EXPECT_EQ(digesting.pubseekoff(0, std::ios::cur, std::ios::in), std::streampos(bytes.size()));
+  EXPECT_TRUE(digesting.Release());
 }
 
 }  // namespace
