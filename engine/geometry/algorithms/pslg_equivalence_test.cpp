@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -184,6 +185,42 @@ TEST(NodeWeldEquivalence, SpacingsAroundTheTolerance) {
   }
 }
 
+// Which nodes may have a close neighbour, against the count the filter
+// stands for, made node by node over all nodes: the nodes in the cells (of
+// twice the tolerance) that the node's square meets, the node included.
+// Nodes in shared columns and rows, many in one column, negative
+// coordinates, spacings around the tolerance, in shuffled orders.
+TEST(NodeWeldEquivalence, CloseNeighbourFilterAsCountedNodeByNode) {
+  const double t = 0.25, cell = 2 * t;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> column(-30, 30), row(-200, 200), pick(0, 9);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    auto g = make_lines_graph(8);
+    for (int k = 0; k < 1500; ++k) {
+      const int kind = pick(rng);
+      double x = column(rng) * 0.5 + (kind < 5 ? 0.0 : jitter(rng));  // half share their column's x
+      double y = row(rng) * 0.37 + (kind % 3 == 0 ? jitter(rng) : 0.0);
+      if (seed % 3 == 0) x *= 1e5;  // columns far apart, runs of one column
+      g->AddNode(P(x, y));
+    }
+    const auto maybe = ci::geometry::detail::nodes_with_close_neighbours(*g, t);
+    ASSERT_EQ(maybe.size(), g->nodes.size());
+    auto number = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+    for (std::size_t i = 0; i < g->nodes.size(); ++i) {
+      const P p = g->nodes[i]->position;
+      const std::int64_t x0 = number(p.x - t), x1 = number(p.x + t), y0 = number(p.y - t), y1 = number(p.y + t);
+      std::size_t found = 0;
+      for (const auto* m : g->nodes) {
+        const std::int64_t cx = number(m->position.x), cy = number(m->position.y);
+        if (x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1) ++found;
+      }
+      ASSERT_EQ(maybe[i] != 0, found > 1) << "node " << i << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
 // An arch crossed many times keeps its split points in order however the
 // crossings arrive: past the few points a record holds in place, with
 // crossings nearer each other than half the tolerance (only the first
@@ -266,7 +303,9 @@ TEST(PslgStagesEquivalence, CellsTouchingWithinTheTolerance) {
       const int n = ci::geometry::merge_coincident_nodes(*indexed, 1.25 * t);
       ASSERT_EQ(n, ci::geometry::merge_coincident_nodes_reference(*plain, 1.25 * t));
       ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the node weld";
-      if (j == 0) EXPECT_GT(i, 0) << "the drawing has meetings to split";
+      if (j == 0) {
+        EXPECT_GT(i, 0) << "the drawing has meetings to split";
+      }
       t *= 0.25;
       w *= 0.5;
       if (!a && !i && !n) break;
@@ -307,7 +346,9 @@ TEST(ArchWalkOrder, PackedKeysSortAsPathVectors) {
     std::size_t position = 0;
     for (auto* a : g->arches)
       if (g->archQuadtree->GetWalkKey(a, path, position)) deepest = std::max(deepest, path.size());
-    if (seed % 2 == 0) EXPECT_GT(deepest, 64u) << "some sets take the path vectors";
+    if (seed % 2 == 0) {
+      EXPECT_GT(deepest, 64u) << "some sets take the path vectors";
+    }
     std::uniform_int_distribution<std::size_t> which(0, g->arches.size() - 1);
     for (int trial = 0; trial < 400; ++trial) {
       std::vector<LinesGraph::Arch*> set;
