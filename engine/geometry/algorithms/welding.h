@@ -160,7 +160,7 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid, ArchGrid<G>* un
 
     candidates.clear();
     if (useGrid) {
-      if (how != Turn::kWeld) {
+      if (how == Turn::kAsk) {
         bool any = false;
         grid.ForEachCrossing(box0, box1, [&](Arch* O) {
           Arch *u = nullptr, *r = nullptr;
@@ -168,9 +168,22 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid, ArchGrid<G>* un
           any = weldsWith(O, u, r, p0, p1);
           return !any;
         });
-        if (!any || how == Turn::kAsk) return any;
+        return any;
       }
-      grid.CollectCrossing(box0, box1, candidates);
+      // One pass over the grid both gathers the candidates and tells
+      // whether any would weld (until one does): most arches of a drawing
+      // with welds have one, and would otherwise ask the grid twice.
+      bool any = how == Turn::kWeld;
+      grid.ForEachCrossing(box0, box1, [&](Arch* O) {
+        candidates.push_back(O);
+        if (!any) {
+          Arch *u = nullptr, *r = nullptr;
+          double p0 = 0, p1 = 0;
+          any = weldsWith(O, u, r, p0, p1);
+        }
+        return true;
+      });
+      if (!any) return false;
       if (!sort_in_quadtree_order(graph, candidates)) {
         candidates.clear();
         graph.GetArchesInBox(box0, box1, candidates, true);
