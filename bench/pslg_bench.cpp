@@ -113,10 +113,11 @@ void BM_PslgStages(benchmark::State& state) {
     for (iterations = 0; iterations < 20; ++iterations) {
       const int j = iterations;
       t = std::chrono::steady_clock::now();
-      if (j == 0 || A || I || N) A = weld_arches(*p.planar, 0.75 * th, w);
+      ArchGrid<lines_graph_t> grid;
+      if (j == 0 || A || I || N) A = weld_arches(*p.planar, 0.75 * th, w, grid);
       weldMs += ms_since(t);
       t = std::chrono::steady_clock::now();
-      if (j == 0 || A || I || N) I = split_intersecting_arches(*p.planar, th);
+      if (j == 0 || A || I || N) I = split_intersecting_arches(*p.planar, th, grid);
       splitMs += ms_since(t);
       t = std::chrono::steady_clock::now();
       if (j == 0 || A || I || N) N = merge_coincident_nodes(*p.planar, 1.25 * th);

@@ -7,6 +7,8 @@
 // sorting on keys taken from the tree.
 #pragma once
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,8 +30,18 @@ class ArchGrid {
 
   // False (and unusable) when a coordinate is not finite or there is
   // nothing to index.
-  bool Build(const std::vector<Arch*>& arches) {
-    if (!BuildFixed(arches)) return false;
+  bool Build(const std::vector<Arch*>& arches) { return BuildFixed(arches) && MakeRelistable(arches); }
+
+  // Turns a grid built with BuildFixed over `arches`, none of which has
+  // moved since, into one built with Build: a caller that may never move an
+  // arch builds the listing records only once it is about to. False (and
+  // the grid unusable) on a grid built with BuildWithin or not built.
+  bool MakeRelistable(const std::vector<Arch*>& arches) {
+    if (!ready_ || limited_) {
+      ready_ = false;
+      return false;
+    }
+    if (relistable_) return true;
     relistable_ = true;
     // Room for as many arches again as Add lists them: growing step by step
     // would copy the records to fresh memory again and again, while room
@@ -125,6 +137,8 @@ class ArchGrid {
 
  public:
   bool ready() const { return ready_; }
+  // Ready, and answering box queries anywhere (not built with BuildWithin).
+  bool whole() const { return ready_ && !limited_; }
 
   // The number of cells, and the cell holding a point (points outside the
   // grid go to the nearest border cell): for taking arches in the order of
@@ -379,19 +393,67 @@ bool arch_quadtree_walk_keys(const G& graph, std::vector<std::uint64_t>& keys) {
 
 namespace ci::geometry {
 
-// Puts arches of the graph in the order in which a box walk of the graph's
-// arch quadtree meets them (see Quadtree::GetWalkKey), so that a flat grid's
-// answer can stand in for GetArchesInBox where the order matters. False,
-// order unspecified, when the tree does not hold one of them inside its
-// node's box: the caller then asks the quadtree itself.
-template <typename G, typename ArchPtr>
-bool sort_in_quadtree_order(const G& graph, std::vector<ArchPtr>& arches) {
-  if (arches.size() < 2) {
-    if (arches.empty()) return true;
-    std::vector<unsigned char> path;
-    std::size_t position = 0;
-    return graph.archQuadtree && graph.archQuadtree->GetWalkKey(arches.front(), path, position);
+namespace detail {
+
+// The walk key of Quadtree::GetWalkKey, packed: the child positions on the
+// way down, two bits a level from the top bits of hi on, zeros past the
+// item's depth, so that comparing (hi, lo, depth, position) compares paths
+// as GetWalkKey's vectors compare (a path before its extensions). Building
+// it makes no heap allocation: sorting the few arches near one arch is
+// done for every arch of a large drawing.
+template <typename ArchPtr>
+struct PackedWalkKey {
+  std::uint64_t hi = 0, lo = 0;
+  std::uint32_t depth = 0;
+  std::size_t position = 0;
+  ArchPtr arch{};
+
+  bool operator<(const PackedWalkKey& o) const {
+    if (hi != o.hi) return hi < o.hi;
+    if (lo != o.lo) return lo < o.lo;
+    if (depth != o.depth) return depth < o.depth;
+    return position < o.position;
   }
+};
+
+// The packed key of an arch: 1 when made, 0 when the tree does not hold the
+// arch inside its node's box (GetWalkKey is false), -1 when the arch lies
+// deeper than the packed form reaches.
+template <typename G, typename ArchPtr>
+int pack_walk_key(const G& graph, ArchPtr arch, PackedWalkKey<ArchPtr>& key) {
+  using QNode = typename G::arch_quadtree_t::Node;
+  constexpr std::uint32_t kLevels = 64;
+  const QNode* n = graph.archQuadtree->GetItemNode(arch);
+  if (!n || !G::ArchTraits::IsInside(*arch, n->min, n->max)) return 0;
+  unsigned char digits[kLevels];
+  std::uint32_t depth = 0;
+  for (const QNode* c = n; c->parent; c = c->parent) {
+    if (depth == kLevels) return -1;
+    const auto& siblings = c->parent->children;
+    std::size_t k = 0;
+    while (k < siblings.size() && siblings[k].get() != c) ++k;
+    if (k > 3) return -1;
+    digits[depth++] = static_cast<unsigned char>(k);
+  }
+  key.hi = key.lo = 0;
+  // digits[depth - 1] is the level below the root.
+  for (std::uint32_t level = 0; level < depth; ++level) {
+    const std::uint64_t d = digits[depth - 1 - level];
+    if (level < 32)
+      key.hi |= d << (62 - 2 * level);
+    else
+      key.lo |= d << (62 - 2 * (level - 32));
+  }
+  key.depth = depth;
+  key.position = n->items.position(arch);
+  key.arch = arch;
+  return 1;
+}
+
+// sort_in_quadtree_order with GetWalkKey's vectors, for arches deeper than
+// the packed key reaches.
+template <typename G, typename ArchPtr>
+bool sort_in_quadtree_order_by_paths(const G& graph, std::vector<ArchPtr>& arches) {
   struct Keyed {
     std::vector<unsigned char> path;
     std::size_t position;
@@ -409,6 +471,45 @@ bool sort_in_quadtree_order(const G& graph, std::vector<ArchPtr>& arches) {
   });
   for (std::size_t i = 0; i < arches.size(); ++i) arches[i] = keyed[i].arch;
   return true;
+}
+
+}  // namespace detail
+
+// Puts arches of the graph in the order in which a box walk of the graph's
+// arch quadtree meets them (see Quadtree::GetWalkKey), so that a flat grid's
+// answer can stand in for GetArchesInBox where the order matters. False,
+// order unspecified, when the tree does not hold one of them inside its
+// node's box: the caller then asks the quadtree itself.
+template <typename G, typename ArchPtr>
+bool sort_in_quadtree_order(const G& graph, std::vector<ArchPtr>& arches) {
+  if (arches.empty()) return true;
+  if (!graph.archQuadtree) return false;
+  if (arches.size() == 1) {
+    const auto* n = graph.archQuadtree->GetItemNode(arches.front());
+    return n && G::ArchTraits::IsInside(*arches.front(), n->min, n->max);
+  }
+  boost::container::small_vector<detail::PackedWalkKey<ArchPtr>, 16> keyed(arches.size());
+  for (std::size_t i = 0; i < arches.size(); ++i) {
+    const int made = detail::pack_walk_key(graph, arches[i], keyed[i]);
+    if (made == 0) return false;
+    if (made < 0) return detail::sort_in_quadtree_order_by_paths(graph, arches);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < arches.size(); ++i) arches[i] = keyed[i].arch;
+  return true;
+}
+
+// The form above with GetWalkKey's path vectors for every arch: the plain
+// form the packed keys are checked against.
+template <typename G, typename ArchPtr>
+bool sort_in_quadtree_order_reference(const G& graph, std::vector<ArchPtr>& arches) {
+  if (arches.size() < 2) {
+    if (arches.empty()) return true;
+    std::vector<unsigned char> path;
+    std::size_t position = 0;
+    return graph.archQuadtree && graph.archQuadtree->GetWalkKey(arches.front(), path, position);
+  }
+  return detail::sort_in_quadtree_order_by_paths(graph, arches);
 }
 
 }  // namespace ci::geometry

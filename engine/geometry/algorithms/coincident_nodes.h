@@ -26,6 +26,59 @@ namespace detail {
 // form a run; the squares, met in that order, ask for runs further on only,
 // so the counts come from pointers that only move forward (a hash map of
 // the cells costs a cache miss per look-up on a large drawing).
+// Puts entries (with members cx, an int64 cell column, and p, a point) in
+// the order of cx, then of p.y; entries equal in both in no particular
+// order. The columns by a radix sort over the bytes in which they differ
+// (a comparison sort of a large drawing's nodes, many sharing a column,
+// is several times slower), then each column's run by y.
+template <typename Entry>
+void sort_by_column_then_y(std::vector<Entry>& entries) {
+  const std::size_t count = entries.size();
+  if (count < 2) return;
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t at;
+  };
+  if (count > 0xffffffffu) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      if (a.cx != b.cx) return a.cx < b.cx;
+      return a.p.y < b.p.y;
+    });
+    return;
+  }
+  std::vector<Keyed> keyed(count), other(count);
+  std::uint64_t lowest = ~std::uint64_t{0}, highest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Signed order as unsigned order.
+    const std::uint64_t key = static_cast<std::uint64_t>(entries[i].cx) ^ (std::uint64_t{1} << 63);
+    keyed[i] = Keyed{key, static_cast<std::uint32_t>(i)};
+    lowest = std::min(lowest, key);
+    highest = std::max(highest, key);
+  }
+  // Bytes above the highest in which any key differs from the lowest are
+  // the same in every key.
+  const std::uint64_t span = highest - lowest;
+  std::size_t counts[257];
+  for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += 8) {
+    std::fill(std::begin(counts), std::end(counts), std::size_t{0});
+    for (const Keyed& k : keyed) ++counts[(((k.key - lowest) >> shift) & 0xff) + 1];
+    for (int b = 0; b < 256; ++b) counts[b + 1] += counts[b];
+    for (const Keyed& k : keyed) other[counts[((k.key - lowest) >> shift) & 0xff]++] = k;
+    keyed.swap(other);
+  }
+  std::vector<Entry> ordered(count);
+  for (std::size_t i = 0; i < count; ++i) ordered[i] = entries[keyed[i].at];
+  for (std::size_t run = 0; run < count;) {
+    std::size_t end = run + 1;
+    while (end < count && ordered[end].cx == ordered[run].cx) ++end;
+    if (end - run > 1)
+      std::sort(ordered.begin() + static_cast<std::ptrdiff_t>(run), ordered.begin() + static_cast<std::ptrdiff_t>(end),
+                [](const Entry& a, const Entry& b) { return a.p.y < b.p.y; });
+    run = end;
+  }
+  entries.swap(ordered);
+}
+
 template <typename G>
 std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double tolerance) {
   using point = typename G::point;
@@ -53,10 +106,7 @@ std::vector<unsigned char> nodes_with_close_neighbours(const G& graph, double to
     e.p = p;
     e.node = static_cast<unsigned>(i);
   }
-  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-    if (a.cx != b.cx) return a.cx < b.cx;
-    return a.p.y < b.p.y;
-  });
+  sort_by_column_then_y(sorted);
   auto before = [](const Entry& e, std::int64_t cx, std::int64_t cy) { return e.cx < cx || (e.cx == cx && e.cy < cy); };
   maybe.assign(count, 0);
   // Per column to the left, at and to the right of the node's own: the

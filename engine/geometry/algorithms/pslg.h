@@ -98,14 +98,16 @@ class PSLGAlgorithmValidator : public ci::AlgorithmValidator {
     };
     for (int j = 0; j < kMaxIterations; ++j) {
       const auto iterationStart = std::chrono::steady_clock::now();
+      // The arch weld's grid, when it welded nothing, serves the split.
+      ArchGrid<OutGraph> grid;
       if (j == 0 || A || I || N)
         A = reference ? weld_arches_reference(*working, kLineWeldFactor * t, w)
-                      : weld_arches(*working, kLineWeldFactor * t, w);
+                      : weld_arches(*working, kLineWeldFactor * t, w, grid);
       stageDone();
       // A line's end joins another line as far as nodes weld (kJoiningLength).
       if (j == 0 || A || I || N)
         I = reference ? split_intersecting_arches_reference(*working, kNodeWeldFactor * t)
-                      : split_intersecting_arches(*working, kNodeWeldFactor * t);
+                      : split_intersecting_arches(*working, kNodeWeldFactor * t, grid);
       stageDone();
       if (j == 0 || A || I || N)
         N = reference ? merge_coincident_nodes_reference(*working, kNodeWeldFactor * t)

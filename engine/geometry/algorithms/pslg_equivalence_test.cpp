@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pslg_equivalence_test {
 
@@ -79,10 +83,14 @@ TEST_P(PslgEquivalence, IndexedStagesMatchQuadtreeStages) {
   double t = c.threshold, w = 0.0001;
   for (int j = 0; j < 20; ++j) {
     SCOPED_TRACE("iteration " + std::to_string(j));
-    const int a = ci::geometry::weld_arches(*indexed, 0.75 * t, w);
+    // As the validator calls them: an arch weld that welds nothing hands
+    // its grid to the split.
+    ci::geometry::ArchGrid<LinesGraph> grid;
+    const int a = ci::geometry::weld_arches(*indexed, 0.75 * t, w, grid);
     ASSERT_EQ(a, ci::geometry::weld_arches_reference(*plain, 0.75 * t, w));
+    ASSERT_EQ(grid.ready(), a == 0) << "the grid is handed over when nothing welds";
     ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the arch weld";
-    const int i = ci::geometry::split_intersecting_arches(*indexed, t);
+    const int i = ci::geometry::split_intersecting_arches(*indexed, t, grid);
     ASSERT_EQ(i, ci::geometry::split_intersecting_arches_reference(*plain, t));
     ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the split";
     const int n = ci::geometry::merge_coincident_nodes(*indexed, 1.25 * t);
@@ -177,6 +185,42 @@ TEST(NodeWeldEquivalence, SpacingsAroundTheTolerance) {
   }
 }
 
+// Which nodes may have a close neighbour, against the count the filter
+// stands for, made node by node over all nodes: the nodes in the cells (of
+// twice the tolerance) that the node's square meets, the node included.
+// Nodes in shared columns and rows, many in one column, negative
+// coordinates, spacings around the tolerance, in shuffled orders.
+TEST(NodeWeldEquivalence, CloseNeighbourFilterAsCountedNodeByNode) {
+  const double t = 0.25, cell = 2 * t;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> column(-30, 30), row(-200, 200), pick(0, 9);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    auto g = make_lines_graph(8);
+    for (int k = 0; k < 1500; ++k) {
+      const int kind = pick(rng);
+      double x = column(rng) * 0.5 + (kind < 5 ? 0.0 : jitter(rng));  // half share their column's x
+      double y = row(rng) * 0.37 + (kind % 3 == 0 ? jitter(rng) : 0.0);
+      if (seed % 3 == 0) x *= 1e5;  // columns far apart, runs of one column
+      g->AddNode(P(x, y));
+    }
+    const auto maybe = ci::geometry::detail::nodes_with_close_neighbours(*g, t);
+    ASSERT_EQ(maybe.size(), g->nodes.size());
+    auto number = [&](double v) { return static_cast<std::int64_t>(std::floor(v / cell)); };
+    for (std::size_t i = 0; i < g->nodes.size(); ++i) {
+      const P p = g->nodes[i]->position;
+      const std::int64_t x0 = number(p.x - t), x1 = number(p.x + t), y0 = number(p.y - t), y1 = number(p.y + t);
+      std::size_t found = 0;
+      for (const auto* m : g->nodes) {
+        const std::int64_t cx = number(m->position.x), cy = number(m->position.y);
+        if (x0 <= cx && cx <= x1 && y0 <= cy && cy <= y1) ++found;
+      }
+      ASSERT_EQ(maybe[i] != 0, found > 1) << "node " << i << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
 // An arch crossed many times keeps its split points in order however the
 // crossings arrive: past the few points a record holds in place, with
 // crossings nearer each other than half the tolerance (only the first
@@ -216,6 +260,108 @@ TEST(ArchWeldEquivalence, FirstWeldLateInTheOrder) {
     EXPECT_EQ(n, ci::geometry::weld_arches_reference(*plain, 1e-5, 1e-4));
     EXPECT_GE(n, 2);
     EXPECT_TRUE(same_graph(*fast, *plain));
+  }
+}
+
+// Near-planar drawings of many small closed cells in shuffled order, the
+// kind of drawing merged side by side with a copy: most stages find
+// nothing, the arch weld hands its grid to the split, and the split finds
+// its few meetings (cells touching a neighbour's side within the tolerance,
+// crossing strokes) in that grid.
+TEST(PslgStagesEquivalence, CellsTouchingWithinTheTolerance) {
+  for (unsigned seed = 11; seed <= 14; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> pick(0, 39);
+    std::vector<std::pair<P, P>> lines;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 30; ++x) {
+        const double gap = pick(rng) == 0 ? 2e-5 : 0.1;  // a few cells reach their neighbour
+        const double x0 = x, y0 = y, x1 = x + 1 - gap, y1 = y + 0.9;
+        lines.push_back({P(x0, y0), P(x1, y0)});
+        lines.push_back({P(x1, y0), P(x1, y1)});
+        lines.push_back({P(x1, y1), P(x0, y1)});
+        lines.push_back({P(x0, y1), P(x0, y0)});
+        if (pick(rng) == 1) lines.push_back({P(x0 + 0.2, y0 - 0.05), P(x0 + 0.3, y1 + 0.05)});  // crossing both sides
+      }
+    std::shuffle(lines.begin(), lines.end(), rng);
+    auto indexed = make_lines_graph(8);
+    auto plain = make_lines_graph(8);
+    for (auto* g : {indexed.get(), plain.get()})
+      for (const auto& l : lines) add_line(*g, l.first, l.second);
+    double t = 0.00005, w = 0.0001;
+    int handed = 0;
+    for (int j = 0; j < 20; ++j) {
+      SCOPED_TRACE("iteration " + std::to_string(j));
+      ci::geometry::ArchGrid<LinesGraph> grid;
+      const int a = ci::geometry::weld_arches(*indexed, 0.75 * t, w, grid);
+      ASSERT_EQ(a, ci::geometry::weld_arches_reference(*plain, 0.75 * t, w));
+      handed += grid.ready() ? 1 : 0;
+      const int i = ci::geometry::split_intersecting_arches(*indexed, t, grid);
+      ASSERT_EQ(i, ci::geometry::split_intersecting_arches_reference(*plain, t));
+      ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the split";
+      const int n = ci::geometry::merge_coincident_nodes(*indexed, 1.25 * t);
+      ASSERT_EQ(n, ci::geometry::merge_coincident_nodes_reference(*plain, 1.25 * t));
+      ASSERT_TRUE(same_graph(*indexed, *plain)) << "after the node weld";
+      if (j == 0) {
+        EXPECT_GT(i, 0) << "the drawing has meetings to split";
+      }
+      t *= 0.25;
+      w *= 0.5;
+      if (!a && !i && !n) break;
+    }
+    EXPECT_GT(handed, 0);
+  }
+}
+
+// The arches near an arch are put in the arch quadtree's walk order from
+// packed keys; the plain form takes GetWalkKey's path vectors. Seeded
+// drawings with arches piled at one spot (a deep tree, past the levels the
+// packed key holds once the root has grown towards far arches), straddling
+// cell borders and spread out, sampled in random sets.
+TEST(ArchWalkOrder, PackedKeysSortAsPathVectors) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto g = make_lines_graph(4);
+    for (int k = 0; k < 600; ++k) {
+      const double kind = unit(rng);
+      P a, b;
+      if (kind < 0.3) {  // piled up near one spot
+        a = P(1 + 1e-13 * unit(rng), 1 + 1e-13 * unit(rng));
+        b = P(a.x + 1e-14, a.y + 1e-14 * unit(rng));
+      } else if (kind < 0.5) {  // long, straddling
+        a = P(-50 + 100 * unit(rng), -50 + 100 * unit(rng));
+        b = P(-50 + 100 * unit(rng), -50 + 100 * unit(rng));
+      } else {
+        a = P(40 * unit(rng), 40 * unit(rng));
+        b = P(a.x + unit(rng), a.y + unit(rng));
+      }
+      add_line(*g, a, b);
+      if (seed % 2 == 0 && k == 300) add_line(*g, P(3e20, 3e20), P(3.5e20, 3e20));  // the root grows far out
+    }
+    std::size_t deepest = 0;
+    std::vector<unsigned char> path;
+    std::size_t position = 0;
+    for (auto* a : g->arches)
+      if (g->archQuadtree->GetWalkKey(a, path, position)) deepest = std::max(deepest, path.size());
+    if (seed % 2 == 0) {
+      EXPECT_GT(deepest, 64u) << "some sets take the path vectors";
+    }
+    std::uniform_int_distribution<std::size_t> which(0, g->arches.size() - 1);
+    for (int trial = 0; trial < 400; ++trial) {
+      std::vector<LinesGraph::Arch*> set;
+      const int size = trial % 12;
+      for (int k = 0; k < size; ++k) set.push_back(g->arches[which(rng)]);
+      std::sort(set.begin(), set.end());
+      set.erase(std::unique(set.begin(), set.end()), set.end());
+      std::shuffle(set.begin(), set.end(), rng);
+      auto packed = set, paths = set;
+      ASSERT_EQ(ci::geometry::sort_in_quadtree_order(*g, packed),
+                ci::geometry::sort_in_quadtree_order_reference(*g, paths));
+      ASSERT_EQ(packed, paths) << "trial " << trial;
+    }
   }
 }
 

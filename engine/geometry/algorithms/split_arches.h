@@ -56,11 +56,13 @@ inline constexpr std::uint32_t kNoPoints = ~std::uint32_t{0};
 // in the order the arch quadtree would give them (the quadtree does not
 // change during the search: new nodes only go into the node tree), and the
 // search, which changes nothing, runs before the splitting, so the result is
-// the same as with the quadtree walk in the arches' turns. Points holds an arch's split
+// the same as with the quadtree walk in the arches' turns. A given grid
+// (of the graph's arches as they are, as ArchGrid::BuildFixed builds it)
+// spares building one, and is used up. Points holds an arch's split
 // points by distance from its start (SplitPointList, or a std::map in the
 // plain form).
 template <typename G, typename Points>
-int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
+int split_intersecting_arches_impl(G& graph, double d, bool useGrid, ArchGrid<G>* given = nullptr) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
   using point = typename G::point;
@@ -126,39 +128,8 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
     mx = point(std::max(B->v1.x, B->v2.x) + d, std::max(B->v1.y, B->v2.y) + d);
   };
 
-  ArchGrid<G> grid;
-  std::vector<std::uint64_t> keys;
-  if (useGrid) useGrid = arch_quadtree_walk_keys(graph, keys) && grid.BuildFixed(original);
-  if (useGrid) {
-    // B meets, in its turn, the arches after it in the graph order that
-    // cross its box, in the arch quadtree's walk order. The meetings are
-    // found first, with the arches taken cell by cell through the drawing
-    // (neighbours one after another, while their arches are still in the
-    // cache), then applied in the graph and walk orders.
-    std::vector<std::uint32_t> byCell, counts;
-    arches_by_cell(original, 0, original.size(), grid, boxOf, byCell, counts);
-    struct Meeting {
-      std::uint32_t b, a;
-      point p;
-      double tB, tA;
-    };
-    std::vector<Meeting> meetings;
-    for (const std::uint32_t b : byCell) {
-      Arch* B = original[b];
-      point mn, mx;
-      boxOf(B, mn, mx);
-      grid.ForEachCrossing(mn, mx, [&](Arch* A) {
-        if (A->index <= b) return true;  // met in A's turn, or B itself
-        Meeting m{b, A->index, point(), 0, 0};
-        if (crossing(B, A, m.p, m.tB, m.tA)) meetings.push_back(m);
-        return true;
-      });
-    }
-    std::sort(meetings.begin(), meetings.end(), [&](const Meeting& x, const Meeting& y) {
-      return x.b != y.b ? x.b < y.b : keys[x.a] < keys[y.a];
-    });
-    for (const Meeting& m : meetings) apply(original[m.b], Hit{original[m.a], m.p, m.tB, m.tA});
-  } else {
+  // The plain search: each arch in its turn walks the arch quadtree.
+  auto searchTree = [&] {
     std::vector<Hit> hits;
     std::vector<Arch*> candidates;
     for (Arch* B : original) {
@@ -175,7 +146,58 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
       for (const Hit& hit : hits) apply(B, hit);
       rec(B).processed = true;
     }
+  };
+
+  ArchGrid<G> own;
+  ArchGrid<G>* grid = nullptr;
+  if (useGrid) {
+    if (given && given->whole())
+      grid = given;
+    else if (own.BuildFixed(original))
+      grid = &own;
   }
+  if (!grid) {
+    searchTree();
+  } else {
+    // B meets, in its turn, the arches after it in the graph order that
+    // cross its box, in the arch quadtree's walk order. The meetings are
+    // found first, with the arches taken cell by cell through the drawing
+    // (neighbours one after another, while their arches are still in the
+    // cache), then applied in the graph and walk orders. The walk keys are
+    // taken only when there are meetings to put in order: on a drawing
+    // already planar there are none. Finding them changes nothing, so a
+    // tree that cannot give its walk order still leaves the plain search
+    // its start.
+    std::vector<std::uint32_t> byCell, counts;
+    arches_by_cell(original, 0, original.size(), *grid, boxOf, byCell, counts);
+    struct Meeting {
+      std::uint32_t b, a;
+      point p;
+      double tB, tA;
+    };
+    std::vector<Meeting> meetings;
+    for (const std::uint32_t b : byCell) {
+      Arch* B = original[b];
+      point mn, mx;
+      boxOf(B, mn, mx);
+      grid->ForEachCrossing(mn, mx, [&](Arch* A) {
+        if (A->index <= b) return true;  // met in A's turn, or B itself
+        Meeting m{b, A->index, point(), 0, 0};
+        if (crossing(B, A, m.p, m.tB, m.tA)) meetings.push_back(m);
+        return true;
+      });
+    }
+    std::vector<std::uint64_t> keys;
+    if (!meetings.empty() && !arch_quadtree_walk_keys(graph, keys)) {
+      searchTree();
+    } else {
+      std::sort(meetings.begin(), meetings.end(), [&](const Meeting& x, const Meeting& y) {
+        return x.b != y.b ? x.b < y.b : keys[x.a] < keys[y.a];
+      });
+      for (const Meeting& m : meetings) apply(original[m.b], Hit{original[m.a], m.p, m.tB, m.tA});
+    }
+  }
+  if (given) *given = ArchGrid<G>();
 
   int count = 0;
   std::vector<Arch*> replaced;
@@ -200,6 +222,15 @@ int split_intersecting_arches_impl(G& graph, double d, bool useGrid) {
 template <typename G>
 int split_intersecting_arches(G& graph, double d) {
   return detail::split_intersecting_arches_impl<G, detail::SplitPointList<typename G::Node>>(graph, d, true);
+}
+
+// The same, searching `grid` when it is ready instead of building a grid:
+// one built over the graph's arches as they are now, as ArchGrid::BuildFixed
+// builds it (the one an arch weld that welded nothing hands over). The grid
+// is used up.
+template <typename G>
+int split_intersecting_arches(G& graph, double d, ArchGrid<G>& grid) {
+  return detail::split_intersecting_arches_impl<G, detail::SplitPointList<typename G::Node>>(graph, d, true, &grid);
 }
 
 // The same, with every search a walk of the arch quadtree and the split

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ci::geometry {
@@ -66,8 +67,10 @@ namespace detail {
 // and for any other the candidates are put in the order of the arch
 // quadtree's walk, which decides which weld comes first (the tree is asked
 // itself when it cannot give that order). Results are the same either way.
+// With `unchanged` (and useGrid), a call that welds nothing, and so leaves
+// the graph as it found it, hands its grid over there for the next stage.
 template <typename G>
-int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
+int weld_arches_impl(G& graph, double d, double w, bool useGrid, ArchGrid<G>* unchanged = nullptr) {
   using Arch = typename G::Arch;
   using Node = typename G::Node;
   using point = typename G::point;
@@ -82,8 +85,10 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
   };
   auto parallel = [w](const point& u, const point& v) { return std::abs(u.x * v.x + u.y * v.y) >= 1.0 - w; };
 
+  // The grid's listing records, which only moves need, are made before
+  // the first weld: most arches of most drawings weld with none.
   ArchGrid<G> grid;
-  if (useGrid) useGrid = grid.Build(graph.arches);
+  if (useGrid) useGrid = grid.BuildFixed(graph.arches);
   std::vector<Arch*> candidates;
   std::vector<Node*> moved;
   // How a turn goes: only asking whether the arch would weld with any, on
@@ -155,7 +160,7 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
 
     candidates.clear();
     if (useGrid) {
-      if (how != Turn::kWeld) {
+      if (how == Turn::kAsk) {
         bool any = false;
         grid.ForEachCrossing(box0, box1, [&](Arch* O) {
           Arch *u = nullptr, *r = nullptr;
@@ -163,9 +168,22 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
           any = weldsWith(O, u, r, p0, p1);
           return !any;
         });
-        if (!any || how == Turn::kAsk) return any;
+        return any;
       }
-      grid.CollectCrossing(box0, box1, candidates);
+      // One pass over the grid both gathers the candidates and tells
+      // whether any would weld (until one does): most arches of a drawing
+      // with welds have one, and would otherwise ask the grid twice.
+      bool any = how == Turn::kWeld;
+      grid.ForEachCrossing(box0, box1, [&](Arch* O) {
+        candidates.push_back(O);
+        if (!any) {
+          Arch *u = nullptr, *r = nullptr;
+          double p0 = 0, p1 = 0;
+          any = weldsWith(O, u, r, p0, p1);
+        }
+        return true;
+      });
+      if (!any) return false;
       if (!sort_in_quadtree_order(graph, candidates)) {
         candidates.clear();
         graph.GetArchesInBox(box0, box1, candidates, true);
@@ -255,6 +273,11 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
     }
     if (!welds[i]) continue;
     welded = true;
+    useGrid = grid.MakeRelistable(graph.arches);
+    if (!useGrid) {
+      turn(I, Turn::kSearch);
+      continue;
+    }
     turn(I, Turn::kWeld);
   }
 
@@ -263,6 +286,10 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
     if (mark(a) == 2) doomed.push_back(a);
   }
   for (Arch* a : graph.arches) a->userData = nullptr;
+  if (unchanged && useGrid && !welded && doomed.empty()) {
+    *unchanged = std::move(grid);
+    return 0;
+  }
   graph.RemoveArches(doomed, true);
   return static_cast<int>(doomed.size());
 }
@@ -276,6 +303,15 @@ int weld_arches_impl(G& graph, double d, double w, bool useGrid) {
 template <typename G>
 int weld_arches(G& graph, double d, double w) {
   return detail::weld_arches_impl(graph, d, w, true);
+}
+
+// The same; when nothing welds (0 returned, the graph as it was), `grid`
+// receives a grid of the graph's arches built as ArchGrid::BuildFixed
+// builds it, for split_intersecting_arches to use; otherwise it is left
+// alone.
+template <typename G>
+int weld_arches(G& graph, double d, double w, ArchGrid<G>& grid) {
+  return detail::weld_arches_impl(graph, d, w, true, &grid);
 }
 
 // The same, with every search a walk of the arch quadtree: the plain form
