@@ -177,9 +177,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       // A crossing away from the ends is a point of both.
       // Copies: the crossing's push below may move the points.
       const P a = points[ia], b = points[ib], c = points[ic], d = points[id];
-      const int o1 = exact_orientation(a, b, c), o2 = exact_orientation(a, b, d);
-      const int o3 = exact_orientation(c, d, a), o4 = exact_orientation(c, d, b);
-      if (o1 * o2 >= 0 || o3 * o4 >= 0) continue;
+      // The second pair asked only where the first does not end it.
+      if (exact_orientation(a, b, c) * exact_orientation(a, b, d) >= 0) continue;
+      if (exact_orientation(c, d, a) * exact_orientation(c, d, b) >= 0) continue;
       const P u = b - a, v = d - c;
       const double denominator = u.x * v.y - u.y * v.x;
       if (denominator == 0) continue;
