@@ -143,15 +143,27 @@ std::string gap_refusal(const ProjectData& target, int tc, const ProjectData& so
     ci::geometry::section_lines_in_axes(*own, ci::geometry::SectionAxes(), points, lines);
   const auto other = graph_of<lines_graph_t>(source.GetValidatorGraph()->GetConstructionLinesValidator(sc));
   if (!other || points.empty()) return {};
-  std::vector<point> merged = points;
-  std::vector<std::pair<std::size_t, std::size_t>> mergedLines = lines;
   ci::geometry::section_lines_in_axes(*other, ci::geometry::SectionAxes(), more, moreLines);
+  std::vector<point> merged = points;
   merged.insert(merged.end(), more.begin(), more.end());
+  std::vector<std::pair<std::size_t, std::size_t>> mergedLines = lines;
+  mergedLines.reserve(lines.size() + moreLines.size());
   for (const auto& [a, b] : moreLines) mergedLines.emplace_back(a + points.size(), b + points.size());
+  ci::geometry::DrawingSections grouping;
+  const bool held = grouped.Holds(merged, mergedLines);
+  if (!held) grouping = ci::geometry::find_drawing_sections(points, lines, more, moreLines);
+  const ci::geometry::DrawingSections& found = held ? grouped.found : grouping;
+  // Drawings farther apart than the clearance leave no gap between them:
+  // the merged drawing's nearest is the open drawing's own (its lines are
+  // met first), else the other's; only the other's is refused.
+  if (ci::geometry::detail::drawings_apart(points, lines, more, moreLines,
+                                            ci::geometry::kStripClearance + ci::geometry::kWeldingReach)) {
+    if (ci::geometry::nearest_section_gap(merged, mergedLines, found, 0, lines.size())) return {};
+    const auto gap = ci::geometry::nearest_section_gap(merged, mergedLines, found, lines.size(), mergedLines.size());
+    return gap ? ci::geometry::section_gap_text(*gap, true) : std::string();
+  }
   // The open drawing's own gap is asked only where the merged one has one.
-  const auto gap = grouped.Holds(merged, mergedLines)
-                       ? ci::geometry::nearest_section_gap(merged, mergedLines, grouped.found)
-                       : ci::geometry::nearest_section_gap(merged, mergedLines);
+  const auto gap = ci::geometry::nearest_section_gap(merged, mergedLines, found);
   return gap && !ci::geometry::nearest_section_gap(points, lines) ? ci::geometry::section_gap_text(*gap, true)
                                                                  : std::string();
 }

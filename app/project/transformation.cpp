@@ -233,23 +233,35 @@ struct MovedOutline {
   DrawingOutline drawn;
   std::vector<point> moved;
   // The lines alone (no areas, generated strips among them), as drawn and
-  // as moved: the sections whose gaps are judged.
+  // as moved: the sections whose gaps are judged. Where the elements add
+  // nothing, these are `drawn` and `moved` themselves (`linesAreDrawn`),
+  // left empty here.
   DrawingOutline lines;
   std::vector<point> linesMoved;
+  bool linesAreDrawn = false;
   std::string why;
+
+  const DrawingOutline& Lines() const { return linesAreDrawn ? drawn : lines; }
+  const std::vector<point>& LinesMoved() const { return linesAreDrawn ? moved : linesMoved; }
 };
 
-DrawingOutline construction_outline(const Ombrelquasite::ProjectData& project, int construction) {
+// With `linesOnly`: whether the elements added nothing to the lines.
+DrawingOutline construction_outline(const Ombrelquasite::ProjectData& project, int construction,
+                                    bool* linesOnly = nullptr) {
   const auto& graph = *project.GetValidatorGraph();
   DrawingOutline d;
   if (const auto lines = graph_of<lines_graph_t>(graph.GetConstructionLinesValidator(construction))) d.Add(*lines);
+  const std::size_t points = d.points.size(), lines = d.lines.size();
   for (int n = 0; n < graph.CountElementsGroups(construction); ++n)
     if (const auto elements = graph_of<elements_graph_t>(graph.GetElementsGroup(construction, n))) d.Add(*elements);
+  if (linesOnly) *linesOnly = d.points.size() == points && d.lines.size() == lines;
   return d;
 }
 
+// `withLines`: the lines alone too (a merge judges the gaps elsewhere).
 MovedOutline moved_outline(const boost::shared_ptr<Ombrelquasite::ProjectData>& project, int construction,
-                           const ParameterMap& transformation, const std::vector<point>& selection) {
+                           const ParameterMap& transformation, const std::vector<point>& selection,
+                           bool withLines = true) {
   MovedOutline m;
   const auto& graph = *project->GetValidatorGraph();
   const auto lines = graph_of<lines_graph_t>(graph.GetConstructionLinesValidator(construction));
@@ -260,7 +272,8 @@ MovedOutline moved_outline(const boost::shared_ptr<Ombrelquasite::ProjectData>& 
   // Without a known variant nothing moves: a drawing that already lies
   // beyond the extent is refused all the same (a merged file).
   const ci::geometry::PlaneTransformation map(t);
-  m.drawn = construction_outline(*project, construction);
+  bool linesOnly = false;
+  m.drawn = construction_outline(*project, construction, &linesOnly);
   const DrawingOutline& d = m.drawn;
   if (d.points.empty()) return m;
   point lower = d.points.front(), upper = lower;
@@ -272,6 +285,9 @@ MovedOutline moved_outline(const boost::shared_ptr<Ombrelquasite::ProjectData>& 
   if (!m.why.empty()) return m;
   m.moved.resize(d.points.size());
   for (std::size_t i = 0; i < m.moved.size(); ++i) m.moved[i] = map.Map(d.points[i]);
+  // The same graph added alone gives the same points and lines.
+  m.linesAreDrawn = linesOnly;
+  if (!withLines || linesOnly) return m;
   if (lines) m.lines.Add(*lines);
   m.linesMoved.resize(m.lines.points.size());
   for (std::size_t i = 0; i < m.linesMoved.size(); ++i) m.linesMoved[i] = map.Map(m.lines.points[i]);
@@ -282,8 +298,8 @@ MovedOutline moved_outline(const boost::shared_ptr<Ombrelquasite::ProjectData>& 
 // clearance of each other; empty where it brings none there, or keeps a
 // gap the drawing has (the run names that one).
 std::string gap_refusal(const MovedOutline& m) {
-  const auto gap = ci::geometry::nearest_section_gap(m.linesMoved, m.lines.lines);
-  return gap && !ci::geometry::nearest_section_gap(m.lines.points, m.lines.lines)
+  const auto gap = ci::geometry::nearest_section_gap(m.LinesMoved(), m.Lines().lines);
+  return gap && !ci::geometry::nearest_section_gap(m.Lines().points, m.Lines().lines)
              ? ci::geometry::section_gap_text(*gap, true)
              : std::string();
 }
@@ -306,12 +322,12 @@ std::string judged_refusal(const MovedOutline& m) {
   if (!m.why.empty() || m.moved.empty()) return m.why;
   if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
   // Without elements the drawing is its lines alone: grouped once for both.
-  if (m.drawn.lines == m.lines.lines && m.moved == m.linesMoved) {
+  if (m.linesAreDrawn || (m.drawn.lines == m.lines.lines && m.moved == m.linesMoved)) {
     const ci::geometry::DrawingSections found = ci::geometry::find_drawing_sections(m.moved, m.drawn.lines);
     const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(found);
     if (spread.TooWide()) return ci::geometry::drawing_spread_text(spread, true);
-    const auto gap = ci::geometry::nearest_section_gap(m.linesMoved, m.lines.lines, found);
-    return gap && !ci::geometry::nearest_section_gap(m.lines.points, m.lines.lines)
+    const auto gap = ci::geometry::nearest_section_gap(m.LinesMoved(), m.Lines().lines, found);
+    return gap && !ci::geometry::nearest_section_gap(m.Lines().points, m.Lines().lines)
                ? ci::geometry::section_gap_text(*gap, true)
                : std::string();
   }
@@ -360,20 +376,26 @@ std::string merge_refusal(const boost::shared_ptr<Ombrelquasite::ProjectData>& t
                           const boost::shared_ptr<Ombrelquasite::ProjectData>& source, int sourceConstruction,
                           const ParameterMap& transformation, const std::vector<point>& selection,
                           ci::geometry::GroupedDrawing* grouped) {
-  const MovedOutline m = moved_outline(source, sourceConstruction, transformation, selection);
+  const MovedOutline m = moved_outline(source, sourceConstruction, transformation, selection, false);
   if (!m.why.empty() || m.moved.empty()) return m.why;
   if (std::string why = unresolvable_result(m.drawn, m.moved); !why.empty()) return why;
   // The merged drawing: the target's as it lies, the source's as moved.
   DrawingOutline merged = construction_outline(*target, targetConstruction);
   const std::size_t offset = merged.points.size();
-  merged.points.insert(merged.points.end(), m.moved.begin(), m.moved.end());
-  for (const auto& [a, b] : m.drawn.lines) merged.lines.emplace_back(a + offset, b + offset);
-  if (!grouped) return spread_refusal(merged.points, merged.lines);
-  grouped->found = ci::geometry::find_drawing_sections(merged.points, merged.lines);
-  grouped->points = std::move(merged.points);
-  grouped->lines = std::move(merged.lines);
-  grouped->grouped = true;
-  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(grouped->found);
+  // Grouped from the two drawings before they are joined into one: each
+  // alone where they lie apart.
+  ci::geometry::DrawingSections found =
+      ci::geometry::find_drawing_sections(merged.points, merged.lines, m.moved, m.drawn.lines);
+  const ci::geometry::DrawingSpread spread = ci::geometry::drawing_spread(found);
+  if (grouped) {
+    merged.points.insert(merged.points.end(), m.moved.begin(), m.moved.end());
+    merged.lines.reserve(merged.lines.size() + m.drawn.lines.size());
+    for (const auto& [a, b] : m.drawn.lines) merged.lines.emplace_back(a + offset, b + offset);
+    grouped->found = std::move(found);
+    grouped->points = std::move(merged.points);
+    grouped->lines = std::move(merged.lines);
+    grouped->grouped = true;
+  }
   return spread.TooWide() ? ci::geometry::drawing_spread_text(spread, true) : std::string();
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,31 +18,48 @@ struct DrawingOutline {
   // Adds a graph's nodes and its arches between them.
   template <typename Graph>
   void Add(const Graph& graph) {
-    // A graph keeps each node at the slot its index names: the index then
-    // places it (no map of 100k nodes to build). Else, a map of the slots.
-    bool placed = true;
-    for (std::size_t i = 0; i < graph.nodes.size() && placed; ++i)
-      placed = graph.nodes[i] && graph.nodes[i]->index == i;
-    if (placed) {
-      const std::size_t base = points.size(), count = graph.nodes.size();
-      const auto slot = [&](const auto* n) {
-        return n && n->index < count && graph.nodes[n->index] == n ? base + n->index : SIZE_MAX;
-      };
-      points.reserve(base + count);
-      for (const auto* n : graph.nodes) points.push_back(n->position);
-      for (const auto* a : graph.arches) {
-        if (!a) continue;
-        const std::size_t s = slot(a->startNode), e = slot(a->endNode);
-        if (s != SIZE_MAX && e != SIZE_MAX) lines.emplace_back(s, e);
-      }
-      return;
-    }
-    std::unordered_map<const void*, std::size_t> at;
-    for (const auto* n : graph.nodes)
-      if (n) {
-        at.emplace(n, points.size());
+    // Each node's point by the node's own index where the graph keeps the
+    // indices (every node at its index): the nodes are then all distinct,
+    // and a node is the graph's exactly when it lies at its index.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t first = points.size();
+    std::vector<std::size_t> at(graph.nodes.size(), kNone);
+    bool indexed = true;
+    for (std::size_t k = 0; k < graph.nodes.size(); ++k)
+      if (const auto* n = graph.nodes[k]) {
+        if constexpr (requires { n->index; }) {
+          if (n->index != k) indexed = false;
+        } else {
+          indexed = false;
+        }
+        at[k] = points.size();
         points.push_back(n->position);
       }
+    if (!indexed) {
+      AddArchesByMap(graph, first);
+      return;
+    }
+    auto point_of = [&](const auto* n) {
+      if constexpr (requires { n->index; })
+        return n && n->index < graph.nodes.size() && graph.nodes[n->index] == n ? at[n->index] : kNone;
+      else
+        return kNone;
+    };
+    for (const auto* a : graph.arches) {
+      if (!a) continue;
+      const std::size_t s = point_of(a->startNode), e = point_of(a->endNode);
+      if (s != kNone && e != kNone) lines.emplace_back(s, e);
+    }
+  }
+
+ private:
+  // The arches of a graph whose nodes were added from `first` on, found by
+  // a map of the nodes (the first of a node given twice).
+  template <typename Graph>
+  void AddArchesByMap(const Graph& graph, std::size_t first) {
+    std::unordered_map<const void*, std::size_t> at;
+    for (const auto* n : graph.nodes)
+      if (n) at.emplace(n, first++);
     for (const auto* a : graph.arches) {
       if (!a) continue;
       const auto s = at.find(a->startNode), e = at.find(a->endNode);

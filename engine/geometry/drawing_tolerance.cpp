@@ -55,13 +55,20 @@ struct Search {
 
   Search(const std::vector<P>& drawn, const std::vector<P>& moved, const Lines& lines)
       : drawn(drawn), moved(moved), lines(lines), n(std::min(drawn.size(), moved.size())), points(n) {
-    std::iota(points.begin(), points.end(), std::size_t{0});
-    std::sort(points.begin(), points.end(), [&](std::size_t a, std::size_t b) {
-      return moved[a].x < moved[b].x || (moved[a].x == moved[b].x && a < b);
+    // Sorted with their keys beside them: the very comparisons (and so the
+    // very order, ties too) of a sort of the indices that reads the points.
+    std::vector<std::pair<double, std::size_t>> keyed(n);
+    for (std::size_t p = 0; p < n; ++p) keyed[p] = {moved[p].x, p};
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (a.first == b.first && a.second < b.second);
     });
+    for (std::size_t p = 0; p < n; ++p) points[p] = keyed[p].second;
+    keyed.clear();
     for (std::size_t k = 0; k < lines.size(); ++k)
-      if (lines[k].first < n && lines[k].second < n) byStart.push_back(k);
-    std::sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) { return Low(a) < Low(b); });
+      if (lines[k].first < n && lines[k].second < n) keyed.emplace_back(Low(k), k);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    byStart.resize(keyed.size());
+    for (std::size_t k = 0; k < keyed.size(); ++k) byStart[k] = keyed[k].second;
   }
   double Low(std::size_t k) const { return std::min(moved[lines[k].first].x, moved[lines[k].second].x); }
   double High(std::size_t k) const { return std::max(moved[lines[k].first].x, moved[lines[k].second].x); }

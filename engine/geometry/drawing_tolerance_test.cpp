@@ -10,7 +10,9 @@
 
 #include <boost/make_shared.hpp>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -271,6 +273,16 @@ TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
     return a.has_value() == b.has_value() && (!a || (a->point == b->point && a->other == b->other && a->line == b->line));
   };
   int pointHits = 0, lineHits = 0;
+  // A figure of every answer, to the bit: which of the pairs tied along x
+  // is met first is the order of the sweeps' sorts.
+  std::uint64_t figure = 1469598103934665603ull;
+  auto mix = [&](const std::optional<ci::geometry::BroughtTogether>& t) {
+    auto add = [&](std::uint64_t v) { figure = (figure ^ v) * 1099511628211ull; };
+    add(t.has_value());
+    if (!t) return;
+    for (const double v : {t->point.x, t->point.y, t->other.x, t->other.y}) add(std::bit_cast<std::uint64_t>(v));
+    add(t->line);
+  };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     const Drawing d = kinds[seed % 4](rng);
@@ -292,6 +304,7 @@ TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
           << "seed " << seed;
       ASSERT_TRUE(same(ci::geometry::first_brought_together(d.points, moved, d.lines), expected)) << "seed " << seed;
       if (expected) ++(expected->line ? lineHits : pointHits);
+      mix(expected);
     }
     // Drawn: the points as they lie, each group of points that weld pulled
     // apart from the others by whole metres (exact on the lattice).
@@ -309,10 +322,13 @@ TEST(DrawingTolerance, FirstBroughtTogetherAsTheSweeps) {
     ASSERT_TRUE(same(ci::geometry::first_brought_together(apart, d.points, d.lines, BringingSearch::kStrips), expected))
         << "seed " << seed;
     if (expected) ++(expected->line ? lineHits : pointHits);
+    mix(expected);
   }
   // Both sweeps had their say.
   EXPECT_GT(pointHits, 20);
   EXPECT_GT(lineHits, 10);
+  // As found when the sorts compared the points through their indices.
+  EXPECT_EQ(figure, 7386785927977401961ull);
 }
 
 // The spread of a drawing is taken against its largest section, whatever

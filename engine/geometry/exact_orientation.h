@@ -13,4 +13,11 @@ namespace ci::geometry {
 int exact_orientation(const ci::math::vec2<double>& p, const ci::math::vec2<double>& q,
                       const ci::math::vec2<double>& r);
 
+namespace detail {
+// The same by CGAL's filtered predicate alone, without the test in doubles
+// first.
+int cgal_orientation(const ci::math::vec2<double>& p, const ci::math::vec2<double>& q,
+                     const ci::math::vec2<double>& r);
+}  // namespace detail
+
 }  // namespace ci::geometry

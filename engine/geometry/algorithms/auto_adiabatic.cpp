@@ -1083,6 +1083,12 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
 
 std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines,
                                               const DrawingSections& found) {
+  return nearest_section_gap(points, lines, found, 0, lines.size());
+}
+
+std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, const Lines& lines,
+                                              const DrawingSections& found, std::size_t from, std::size_t to) {
+  to = std::min(to, lines.size());
   std::vector<char> counts(found.sections.size(), 0);
   for (std::size_t k = 0; k < found.sections.size(); ++k) counts[k] = framed(found.sections[k]);
   // Only lines within the clearance of each other can leave a gap: found
@@ -1095,7 +1101,7 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
   };
   PackedBoxIndex<std::size_t> index(kStripClearance);
   std::vector<int> levelOf(lines.size(), 0);
-  for (std::size_t j = 0; j < lines.size(); ++j) {
+  for (std::size_t j = from; j < to; ++j) {
     const std::size_t s = found.sectionOfLine[j];
     if (s == DrawingSections::kNone || !counts[s]) continue;
     index.Add(box_of(j).mn, box_of(j).mx, j);
@@ -1105,18 +1111,23 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<P>& points, cons
   const P reach(kStripClearance, kStripClearance);
   std::optional<SectionGap> nearest;
   std::vector<std::size_t> near;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  // The query that last met each line: a line kept in several cells is
+  // met once a query (fewer to sort).
+  std::vector<std::size_t> metBy(lines.size(), DrawingSections::kNone);
+  for (std::size_t i = from; i < to; ++i) {
     const std::size_t s = found.sectionOfLine[i];
     if (s == DrawingSections::kNone || !counts[s]) continue;
     const Box bi = box_of(i);
     near.clear();
     // Each pair once, from the query of the line kept on the finer level.
     index.ForEachMeetingNotFiner(bi.mn - reach, bi.mx + reach, bi.mn, bi.mx, [&](std::size_t j) {
-      if (found.sectionOfLine[j] != s && (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)))
+      if (metBy[j] != i && found.sectionOfLine[j] != s &&
+          (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i))) {
+        metBy[j] = i;
         near.push_back(j);
+      }
     });
     std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
     for (std::size_t j : near) {
       const P &a = points[lines[i].first], &b = points[lines[i].second];
       const P &c = points[lines[j].first], &d = points[lines[j].second];

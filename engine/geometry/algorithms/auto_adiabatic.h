@@ -431,6 +431,12 @@ std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<d
 std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
                                               const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                                               const DrawingSections& found);
+// The same among the lines [from, to) alone, grouped with all the lines
+// (`found`): of two drawings joined (find_drawing_sections of two) that lie
+// apart by more than the clearance, each one's gaps.
+std::optional<SectionGap> nearest_section_gap(const std::vector<ci::math::vec2<double>>& points,
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& lines,
+                                              const DrawingSections& found, std::size_t from, std::size_t to);
 // Why the drawing is refused for the gap, translated (UTF-8): the gap and
 // where it lies. `change`: the sections would lie so once a merge or a
 // transformation is made (a clause, after "not merged: "); otherwise they

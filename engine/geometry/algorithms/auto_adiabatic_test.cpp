@@ -15,10 +15,15 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/translate.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1073,6 +1078,69 @@ TEST(SectionGaps, BetweenTheWeldAndTheClearanceWhicheverWayTheyFace) {
   }
 }
 
+
+// A merge asks the gap rule of the drawing the two make, and of the open
+// drawing alone where that one has a gap: two drawings apart by more than
+// the clearance leave none between them, and the gaps of each drawing
+// within the joined one's grouping answer the same. Seeded rows of walls
+// some a fraction of the clearance apart (the gaps of each drawing), the
+// other drawing laid beside at various distances, its lines in their
+// order, turned round or shuffled: the gap found, and the refusal (the
+// joined drawing's gap where the open one has none), to the bit.
+TEST(SectionGaps, OfTwoDrawingsApartEachOnesOwn) {
+  using Drawing = PolygonDrawing;
+  auto walls = [](std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> deep(0.05, 0.3), gap(0.0005, 0.006);
+    Drawing d;
+    double x = 0;
+    for (int k = 0; k < 12; ++k) {
+      const double w = deep(random);
+      d.Box(P(x, (random() % 3) * 0.1), P(x + w, 1.0));
+      x += w + gap(random);
+    }
+    return d;
+  };
+  auto bits = [](const std::optional<ci::geometry::SectionGap>& g) {
+    if (!g) return std::string("none");
+    return ci::geometry::section_gap_text(*g, true) + " " + std::to_string(std::bit_cast<std::uint64_t>(g->gap));
+  };
+  const double apart = ci::geometry::kStripClearance + ci::geometry::kWeldingReach;
+  std::size_t refusals = 0, kept = 0;
+  for (std::uint32_t seed = 1; seed <= 8; ++seed)
+    for (const double beside : {apart * 1.01, 0.01, 1.0})
+      for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << beside << " m beside, order " << order);
+        // Every other seed, an open drawing without a gap of its own.
+        Drawing first = seed % 2 ? walls(seed) : Drawing(), second = walls(seed + 50);
+        if (!(seed % 2)) first.Box(P(0, 0), P(0.3, 1.0));
+        double right = -1e300;
+        for (const P& p : first.points) right = std::max(right, p.x);
+        for (P& p : second.points) p.x += right + beside;
+        if (order == 1) std::reverse(second.lines.begin(), second.lines.end());
+        if (order == 2) std::shuffle(second.lines.begin(), second.lines.end(), std::mt19937(seed));
+        Drawing joined = first;
+        for (const P& p : second.points) joined.points.push_back(p);
+        for (const auto& [a, b] : second.lines)
+          joined.lines.emplace_back(a + first.points.size(), b + first.points.size());
+        ASSERT_TRUE(ci::geometry::detail::drawings_apart(first.points, first.lines, second.points, second.lines, apart));
+        const auto found = ci::geometry::find_drawing_sections(joined.points, joined.lines);
+        const auto whole = ci::geometry::nearest_section_gap(joined.points, joined.lines, found);
+        const auto own = ci::geometry::nearest_section_gap(joined.points, joined.lines, found, 0, first.lines.size());
+        const auto other = ci::geometry::nearest_section_gap(joined.points, joined.lines, found, first.lines.size(),
+                                                             joined.lines.size());
+        EXPECT_EQ(bits(own), bits(ci::geometry::nearest_section_gap(first.points, first.lines)));
+        EXPECT_EQ(bits(whole), bits(own && !(other && other->gap < own->gap) ? own : other));
+        // The refusal as judged on the joined drawing, and on each alone.
+        const bool refused = whole && !ci::geometry::nearest_section_gap(first.points, first.lines);
+        EXPECT_EQ(refused, !own && other.has_value());
+        if (refused) EXPECT_EQ(bits(whole), bits(other));
+        refusals += refused;
+        kept += !refused && whole.has_value();
+      }
+  EXPECT_GT(refusals, 0u);
+  EXPECT_GT(kept, 0u);
+}
 
 // A strip lay over the exterior face an L corner puts on a side of its box
 // across the flow, and the second wall's cut end, on a side along it, took

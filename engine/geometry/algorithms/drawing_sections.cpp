@@ -151,6 +151,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     return true;
   };
   std::vector<std::uint32_t> near;
+  // The query that last met each line: a line kept in several cells is
+  // met once a query (fewer to sort).
+  std::vector<std::uint32_t> metBy(lines.size(), UINT32_MAX);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lineValid[i]) continue;
     P mn, mx;
@@ -158,10 +161,12 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
     near.clear();
     // Each pair once, from the query of the line kept on the finer level.
     index.ForEachMeetingNotFiner(mn - reach, mx + reach, mn, mx, [&](std::uint32_t j) {
-      if (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i)) near.push_back(j);
+      if (metBy[j] != i && (levelOf[j] > levelOf[i] || (levelOf[j] == levelOf[i] && j > i))) {
+        metBy[j] = static_cast<std::uint32_t>(i);
+        near.push_back(j);
+      }
     });
     std::sort(near.begin(), near.end());
-    near.erase(std::unique(near.begin(), near.end()), near.end());
     const auto [ia, ib] = lines[i];
     for (std::uint32_t j : near) {
       const auto [ic, id] = lines[j];
@@ -172,9 +177,9 @@ PlanarGraph planarise(std::vector<P> points, const std::vector<std::pair<std::si
       // A crossing away from the ends is a point of both.
       // Copies: the crossing's push below may move the points.
       const P a = points[ia], b = points[ib], c = points[ic], d = points[id];
-      const int o1 = exact_orientation(a, b, c), o2 = exact_orientation(a, b, d);
-      const int o3 = exact_orientation(c, d, a), o4 = exact_orientation(c, d, b);
-      if (o1 * o2 >= 0 || o3 * o4 >= 0) continue;
+      // The second pair asked only where the first does not end it.
+      if (exact_orientation(a, b, c) * exact_orientation(a, b, d) >= 0) continue;
+      if (exact_orientation(c, d, a) * exact_orientation(c, d, b) >= 0) continue;
       const P u = b - a, v = d - c;
       const double denominator = u.x * v.y - u.y * v.x;
       if (denominator == 0) continue;
@@ -484,6 +489,69 @@ DrawingSections find_drawing_sections(const std::vector<P>& points,
       outer_sides().Walk(piece[top[s]].leftmost, &walk);
       for (std::size_t i : walk) out.sections[s].outline.push_back(g.position[i]);
     }
+  }
+  return out;
+}
+
+bool detail::drawings_apart(const std::vector<P>& firstPoints,
+                            const std::vector<std::pair<std::size_t, std::size_t>>& firstLines,
+                            const std::vector<P>& secondPoints,
+                            const std::vector<std::pair<std::size_t, std::size_t>>& secondLines, double margin) {
+  auto own = [](const std::vector<P>& points, const std::vector<std::pair<std::size_t, std::size_t>>& lines) {
+    return std::all_of(lines.begin(), lines.end(),
+                       [&](const auto& l) { return l.first < points.size() && l.second < points.size(); });
+  };
+  if (!own(firstPoints, firstLines) || !own(secondPoints, secondLines)) return false;
+  struct Box {
+    P mn{0, 0}, mx{0, 0};
+    bool empty = true;
+  };
+  auto box_of = [](const std::vector<P>& points) {
+    Box b;
+    for (const P& p : points) {
+      if (!finite_point(p)) continue;
+      b.mn = b.empty ? p : P(std::min(b.mn.x, p.x), std::min(b.mn.y, p.y));
+      b.mx = b.empty ? p : P(std::max(b.mx.x, p.x), std::max(b.mx.y, p.y));
+      b.empty = false;
+    }
+    return b;
+  };
+  const Box a = box_of(firstPoints), b = box_of(secondPoints);
+  if (a.empty || b.empty) return true;
+  return a.mx.x + margin < b.mn.x || b.mx.x + margin < a.mn.x || a.mx.y + margin < b.mn.y || b.mx.y + margin < a.mn.y;
+}
+
+DrawingSections find_drawing_sections(const std::vector<P>& firstPoints,
+                                      const std::vector<std::pair<std::size_t, std::size_t>>& firstLines,
+                                      const std::vector<P>& secondPoints,
+                                      const std::vector<std::pair<std::size_t, std::size_t>>& secondLines) {
+  const std::size_t points = firstPoints.size(), lines = firstLines.size();
+  // Farther apart than twice the farthest a node moves in the welds: no
+  // weld, no end on a line, no crossing, and no box holding another's.
+  if (!detail::drawings_apart(firstPoints, firstLines, secondPoints, secondLines,
+                              2 * std::max({kWeldingReach, kWeldingLength, kJoiningLength}))) {
+    std::vector<P> joined(firstPoints);
+    joined.insert(joined.end(), secondPoints.begin(), secondPoints.end());
+    std::vector<std::pair<std::size_t, std::size_t>> joinedLines(firstLines);
+    joinedLines.reserve(lines + secondLines.size());
+    for (const auto& [a, b] : secondLines) joinedLines.emplace_back(a + points, b + points);
+    return find_drawing_sections(joined, joinedLines);
+  }
+  // The first's sections come first (each numbered by its first point),
+  // then the second's, in their own order.
+  DrawingSections out = find_drawing_sections(firstPoints, firstLines);
+  DrawingSections second = find_drawing_sections(secondPoints, secondLines);
+  const std::size_t sections = out.sections.size();
+  auto shifted = [&](std::size_t s) { return s == kNone ? kNone : s + sections; };
+  out.sectionOfPoint.reserve(points + secondPoints.size());
+  for (const std::size_t s : second.sectionOfPoint) out.sectionOfPoint.push_back(shifted(s));
+  out.sectionOfLine.reserve(lines + secondLines.size());
+  for (const std::size_t s : second.sectionOfLine) out.sectionOfLine.push_back(shifted(s));
+  out.sections.reserve(sections + second.sections.size());
+  for (DrawingSections::Section& s : second.sections) {
+    for (std::size_t& j : s.lines) j += lines;
+    for (std::size_t& p : s.points) p += points;
+    out.sections.push_back(std::move(s));
   }
   return out;
 }

@@ -56,7 +56,25 @@ DrawingSections find_drawing_sections(const std::vector<ci::math::vec2<double>>&
                                       const std::vector<std::pair<std::size_t, std::size_t>>& lines,
                                       bool outlines = false);
 
+// The sections of two drawings taken as one: the second's points after the
+// first's, its lines (naming its own points, from 0) after the first's.
+// The very answer of find_drawing_sections on the two joined (without
+// outlines); two drawings whose boxes lie clearly apart (farther than
+// anything the planar graph joins, so that neither holds a piece of the
+// other) are grouped each alone, which touches half the memory at once.
+DrawingSections find_drawing_sections(const std::vector<ci::math::vec2<double>>& firstPoints,
+                                      const std::vector<std::pair<std::size_t, std::size_t>>& firstLines,
+                                      const std::vector<ci::math::vec2<double>>& secondPoints,
+                                      const std::vector<std::pair<std::size_t, std::size_t>>& secondLines);
+
 namespace detail {
+// Whether two drawings lie clearly apart as find_drawing_sections of two
+// asks: each names only its own points, and their boxes (of their finite
+// points) widened by `margin` do not meet.
+bool drawings_apart(const std::vector<ci::math::vec2<double>>& firstPoints,
+                    const std::vector<std::pair<std::size_t, std::size_t>>& firstLines,
+                    const std::vector<ci::math::vec2<double>>& secondPoints,
+                    const std::vector<std::pair<std::size_t, std::size_t>>& secondLines, double margin);
 // Per point, the first (least index) of the points it welds with, a chain
 // of welds included (points_weld); kNone for a point that is not finite.
 std::vector<std::size_t> welded_points(const std::vector<ci::math::vec2<double>>& points);

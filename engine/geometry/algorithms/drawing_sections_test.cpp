@@ -398,4 +398,104 @@ TEST(DrawingSections, SeededDrawingsGroupAsBefore) {
   }
 }
 
+// A seeded drawing of boxes (some inside others), strokes crossing them or
+// ending on their sides a joining length off or not, strokes from near a
+// point and loose points, within the unit square.
+Drawing seeded_drawing(std::uint32_t seed, int count) {
+  const double weld = ci::geometry::kWeldingLength;
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> where(0, 1), size(0.01, 0.2), unit(0, 1);
+  Drawing d;
+  for (int k = 0; k < count; ++k) {
+    const P at(where(random), where(random));
+    const double r = unit(random);
+    if (r < 0.3) {
+      d.Box(at, at + P(size(random), size(random)));
+    } else if (r < 0.7) {
+      d.Line(at, at + P(size(random) - 0.1, size(random) - 0.1));
+    } else if (r < 0.85 && !d.lines.empty()) {
+      const auto [a, b] = d.lines[random() % d.lines.size()];
+      const double t = unit(random), off = (random() % 3) * 0.5 * weld;
+      const P on = d.points[a] + (d.points[b] - d.points[a]) * t + P(off, -off);
+      d.Line(on, on + P(size(random), size(random)));
+    } else if (r < 0.95 && !d.points.empty()) {
+      const P from = d.points[random() % d.points.size()] + P((random() % 3) * 0.7 * weld, 0);
+      d.Line(from, from + P(-size(random), size(random)));
+    } else {
+      d.Point(at);
+    }
+  }
+  return d;
+}
+
+// The second drawing laid beside the first as a merge lays it: far apart,
+// just beyond what the grouping of two drawings takes for apart, just
+// within it, a welding length off, touching, over the first, and two combs
+// with their teeth between each other's; its lines in their order, turned
+// round, or shuffled. The sections of the two are those of the one drawing
+// they make, member for member and in the same order.
+TEST(DrawingSections, TwoDrawingsGroupAsTheDrawingTheyMake) {
+  const double weld = ci::geometry::kWeldingLength;
+  const double margin = 2 * std::max({ci::geometry::kWeldingReach, weld, ci::geometry::kJoiningLength});
+  auto comb = [](double x0, double base, double tip) {
+    Drawing d;
+    for (int t = 0; t < 40; ++t) d.Polygon({P(x0 + 0.02 * t, base), P(x0 + 0.02 * t + 0.005, base),
+                                            P(x0 + 0.02 * t + 0.005, tip), P(x0 + 0.02 * t, tip)});
+    d.Box(P(x0, base - 0.02), P(x0 + 0.8, base));
+    return d;
+  };
+  std::size_t apart = 0;
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    const Drawing first = seeded_drawing(seed, 150), other = seeded_drawing(seed + 100, 150);
+    // The first's box, along x (the other lies within 0..1.2 too).
+    double right = -1e300, left = 1e300;
+    for (const P& p : first.points) right = std::max(right, p.x), left = std::min(left, p.x);
+    double otherLeft = 1e300;
+    for (const P& p : other.points) otherLeft = std::min(otherLeft, p.x);
+    const double beside = right - otherLeft;
+    const std::pair<const char*, double> shifts[] = {
+        {"far", beside + 1.0},          {"beyond the margin", beside + margin * 1.01},
+        {"within the margin", beside + margin * 0.99}, {"a weld off", beside + 0.7 * weld},
+        {"touching", beside},           {"over it", 0.3}};
+    for (const auto& [name, shift] : shifts)
+      for (int order = 0; order < 3; ++order) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << ", " << name << ", order " << order);
+        Drawing second = other;
+        for (P& p : second.points) p.x += shift;
+        if (order == 1) std::reverse(second.lines.begin(), second.lines.end());
+        if (order == 2) std::shuffle(second.lines.begin(), second.lines.end(), std::mt19937(seed));
+        Drawing joined = first;
+        const std::size_t offset = joined.points.size();
+        joined.points.insert(joined.points.end(), second.points.begin(), second.points.end());
+        for (const auto& [a, b] : second.lines) joined.lines.emplace_back(a + offset, b + offset);
+        const DrawingSections two = find_drawing_sections(first.points, first.lines, second.points, second.lines);
+        const DrawingSections one = find_drawing_sections(joined.points, joined.lines);
+        EXPECT_EQ(two.sections.size(), one.sections.size());
+        EXPECT_EQ(fingerprint(two), fingerprint(one));
+        apart += ci::geometry::detail::drawings_apart(first.points, first.lines, second.points, second.lines, margin);
+      }
+  }
+  // Combs with their teeth between each other's, or laid apart; a point
+  // not finite and a line naming a point the drawing does not have.
+  for (const double shift : {0.01, 0.8 + margin * 0.5, 0.8 + margin * 2}) {
+    SCOPED_TRACE(::testing::Message() << "combs " << shift);
+    Drawing first = comb(0, 0, 0.5);
+    // Upside down, its spine on the first's tips; or beside it.
+    Drawing second = shift < 0.5 ? comb(shift, 0.52, 0.02) : comb(shift, 0.0, 0.5);
+    first.Point(P(std::nan(""), 0.5));
+    for (int bad = 0; bad < 2; ++bad) {
+      Drawing s2 = second;
+      if (bad) s2.lines.emplace_back(0, s2.points.size() + 3);
+      Drawing joined = first;
+      const std::size_t offset = joined.points.size();
+      joined.points.insert(joined.points.end(), s2.points.begin(), s2.points.end());
+      for (const auto& [a, b] : s2.lines) joined.lines.emplace_back(a + offset, b + offset);
+      EXPECT_EQ(fingerprint(find_drawing_sections(first.points, first.lines, s2.points, s2.lines)),
+                fingerprint(find_drawing_sections(joined.points, joined.lines)));
+    }
+  }
+  // The drawings laid far apart took the grouping each alone.
+  EXPECT_GE(apart, 4u * 3u * 2u);
+}
+
 }  // namespace drawing_sections_test
