@@ -314,7 +314,7 @@ bool same_bits(const std::vector<point>& a, const std::vector<point>& b) {
 bool same_outline(const MovedOutline& a, const MovedOutline& b) {
   return same_bits(a.drawn.points, b.drawn.points) && a.drawn.lines == b.drawn.lines && same_bits(a.moved, b.moved) &&
          same_bits(a.lines.points, b.lines.points) && a.lines.lines == b.lines.lines &&
-         same_bits(a.linesMoved, b.linesMoved) && a.why == b.why;
+         same_bits(a.linesMoved, b.linesMoved) && a.linesAreDrawn == b.linesAreDrawn && a.why == b.why;
 }
 
 // The refusal of the drawing as moved_outline found it and where it moves.
