@@ -360,44 +360,6 @@ std::uint64_t fingerprint(const DrawingSections& s) {
   return h;
 }
 
-// Seeded drawings of boxes (some inside others), strokes crossing them or
-// ending on their sides, points welding at the joining length and loose
-// points, grouped with outlines: the figures of the grouping as made when
-// each line's cuts were kept in a list of its own.
-TEST(DrawingSections, SeededDrawingsGroupAsBefore) {
-  const double weld = ci::geometry::kWeldingLength;
-  const std::uint64_t expected[] = {12964024382666897619ull, 13685306153342503399ull, 4811361888181521796ull,
-                                    4311138536590172361ull, 11220018888845638394ull, 1087561248567383949ull};
-  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> where(0, 1), size(0.01, 0.2), unit(0, 1);
-    Drawing d;
-    for (int k = 0; k < 300; ++k) {
-      const P at(where(random), where(random));
-      const double r = unit(random);
-      if (r < 0.3) {
-        d.Box(at, at + P(size(random), size(random)));
-      } else if (r < 0.7) {
-        d.Line(at, at + P(size(random) - 0.1, size(random) - 0.1));
-      } else if (r < 0.85 && !d.lines.empty()) {
-        // A stroke ending on a drawn line, or a joining length off it.
-        const auto [a, b] = d.lines[random() % d.lines.size()];
-        const double t = unit(random), off = (random() % 3) * 0.5 * weld;
-        const P on = d.points[a] + (d.points[b] - d.points[a]) * t + P(off, -off);
-        d.Line(on, on + P(size(random), size(random)));
-      } else if (r < 0.95 && !d.points.empty()) {
-        // A stroke from a point, or from near it (welding or not).
-        const P from = d.points[random() % d.points.size()] + P((random() % 3) * 0.7 * weld, 0);
-        d.Line(from, from + P(-size(random), size(random)));
-      } else {
-        d.Point(at);
-      }
-    }
-    const DrawingSections s = find_drawing_sections(d.points, d.lines, true);
-    EXPECT_EQ(fingerprint(s), expected[seed - 1]) << "seed " << seed << ", " << s.sections.size() << " sections";
-  }
-}
-
 // A seeded drawing of boxes (some inside others), strokes crossing them or
 // ending on their sides a joining length off or not, strokes from near a
 // point and loose points, within the unit square.
@@ -426,6 +388,20 @@ Drawing seeded_drawing(std::uint32_t seed, int count) {
     }
   }
   return d;
+}
+
+// Seeded drawings of boxes (some inside others), strokes crossing them or
+// ending on their sides, points welding at the joining length and loose
+// points, grouped with outlines: the figures of the grouping as made when
+// each line's cuts were kept in a list of its own.
+TEST(DrawingSections, SeededDrawingsGroupAsBefore) {
+  const std::uint64_t expected[] = {12964024382666897619ull, 13685306153342503399ull, 4811361888181521796ull,
+                                    4311138536590172361ull, 11220018888845638394ull, 1087561248567383949ull};
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    const Drawing d = seeded_drawing(seed, 300);
+    const DrawingSections s = find_drawing_sections(d.points, d.lines, true);
+    EXPECT_EQ(fingerprint(s), expected[seed - 1]) << "seed " << seed << ", " << s.sections.size() << " sections";
+  }
 }
 
 // The second drawing laid beside the first as a merge lays it: far apart,

@@ -255,20 +255,34 @@ HeatFlowDirection decide_heat_flow_direction(const boundary_graph_t* faces, cons
   return decide_direction_among(faces ? &faces->arches : nullptr, axes, sides, hint, within);
 }
 
-int SectionFlows::SectionAt(const point& p, double margin) const {
+namespace {
+
+// The smallest of the sections' boxes (widened by `margin`) that holds p,
+// the first of equal ones, among the sections `each` names in turn; -1
+// where none does.
+template <typename Each>
+int smallest_holding(const std::vector<SectionFlow>& sections, const point& p, double margin, Each&& each) {
   int best = -1;
   double smallest = 0.0;
-  for (std::size_t k = 0; k < sections.size(); ++k) {
+  each([&](std::size_t k) {
     const FaceBox& b = sections[k].box;
     const point q = b.axes.ToLocal(p);
-    if (q.x < b.mn.x - margin || q.x > b.mx.x + margin || q.y < b.mn.y - margin || q.y > b.mx.y + margin) continue;
+    if (q.x < b.mn.x - margin || q.x > b.mx.x + margin || q.y < b.mn.y - margin || q.y > b.mx.y + margin) return;
     const double size = (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y);
     if (best < 0 || size < smallest) {
       best = static_cast<int>(k);
       smallest = size;
     }
-  }
+  });
   return best;
+}
+
+}  // namespace
+
+int SectionFlows::SectionAt(const point& p, double margin) const {
+  return smallest_holding(sections, p, margin, [&](const auto& visit) {
+    for (std::size_t k = 0; k < sections.size(); ++k) visit(k);
+  });
 }
 
 namespace {
@@ -336,20 +350,10 @@ int SectionLocator::At(const point& p) const {
     return flows_.SectionAt(p, margin_);
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  // As SectionAt: the smallest box holding p, the first of equal ones.
-  int best = -1;
-  double smallest = 0.0;
-  for (const std::size_t k : candidates) {
-    const FaceBox& b = flows_.sections[k].box;
-    const point q = b.axes.ToLocal(p);
-    if (q.x < b.mn.x - margin_ || q.x > b.mx.x + margin_ || q.y < b.mn.y - margin_ || q.y > b.mx.y + margin_) continue;
-    const double size = (b.mx.x - b.mn.x) * (b.mx.y - b.mn.y);
-    if (best < 0 || size < smallest) {
-      best = static_cast<int>(k);
-      smallest = size;
-    }
-  }
-  return best;
+  // As SectionAt, among the boxes near p in the sections' order.
+  return smallest_holding(flows_.sections, p, margin_, [&](const auto& visit) {
+    for (const std::size_t k : candidates) visit(k);
+  });
 }
 
 namespace {
