@@ -128,15 +128,9 @@ std::vector<SectionBox> section_boxes(const MergedPart& part) {
   std::vector<SectionBox> boxes;
   boxes.reserve(part.flows.sections.size());
   for (const ci::geometry::SectionFlow& s : part.flows.sections) {
-    const ci::geometry::FaceBox& b = s.box;
-    SectionBox box{point(HUGE_VAL, HUGE_VAL), point(-HUGE_VAL, -HUGE_VAL)};
-    for (const point& q : {b.mn, b.mx, point(b.mn.x, b.mx.y), point(b.mx.x, b.mn.y)}) {
-      const point p = b.axes.ToWorld(q);
-      box.mn = point(std::min(box.mn.x, p.x), std::min(box.mn.y, p.y));
-      box.mx = point(std::max(box.mx.x, p.x), std::max(box.mx.y, p.y));
-    }
+    const auto [mn, mx] = s.box.WorldBounds();
     const point margin(ci::geometry::kSectionJoinDistance, ci::geometry::kSectionJoinDistance);
-    boxes.push_back({box.mn - margin, box.mx + margin});
+    boxes.push_back({mn - margin, mx + margin});
   }
   return boxes;
 }

@@ -327,13 +327,7 @@ SectionLocator::SectionLocator(const SectionFlows& flows, double margin)
     const FaceBox& b = flows.sections[k].box;
     // The box as widened by the margin along its own axes, in the drawing's.
     const point m(std::max(margin, 0.0), std::max(margin, 0.0));
-    const point lo = b.mn - m, hi = b.mx + m;
-    point mn(HUGE_VAL, HUGE_VAL), mx(-HUGE_VAL, -HUGE_VAL);
-    for (const point& q : {lo, hi, point(lo.x, hi.y), point(hi.x, lo.y)}) {
-      const point p = b.axes.ToWorld(q);
-      mn = point(std::min(mn.x, p.x), std::min(mn.y, p.y));
-      mx = point(std::max(mx.x, p.x), std::max(mx.y, p.y));
-    }
+    const auto [mn, mx] = FaceBox{b.axes, b.mn - m, b.mx + m}.WorldBounds();
     // Widened past the rounding of the turn.
     const double reach = 1e-9 * (1.0 + std::max({std::fabs(mn.x), std::fabs(mn.y), std::fabs(mx.x), std::fabs(mx.y)}));
     if (!index_->boxes.Insert(mn - point(reach, reach), mx + point(reach, reach), k)) index_->loose.push_back(k);
@@ -382,12 +376,7 @@ class FaceIndex {
   const std::vector<const Arch*>& Within(const FaceBox& box) {
     found_.clear();
     picked_ = loose_;
-    point mn(HUGE_VAL, HUGE_VAL), mx(-HUGE_VAL, -HUGE_VAL);
-    for (const point& q : {box.mn, box.mx, point(box.mn.x, box.mx.y), point(box.mx.x, box.mn.y)}) {
-      const point p = box.axes.ToWorld(q);
-      mn = point(std::min(mn.x, p.x), std::min(mn.y, p.y));
-      mx = point(std::max(mx.x, p.x), std::max(mx.y, p.y));
-    }
+    const auto [mn, mx] = box.WorldBounds();
     // Widened past the rounding of the turn to the drawing's axes.
     const double slack = 1e-9 * (1.0 + std::max({std::fabs(mn.x), std::fabs(mn.y), std::fabs(mx.x), std::fabs(mx.y)}));
     if (std::isfinite(slack)) {

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <utility>
 #include <memory>
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/math/vec.h"
@@ -100,6 +101,17 @@ struct FaceBox {
   bool Contains(const ci::math::vec2<double>& p) const {
     const ci::math::vec2<double> q = axes.ToLocal(p);
     return q.x >= mn.x && q.x <= mx.x && q.y >= mn.y && q.y <= mx.y;
+  }
+  // The box's bounds in the drawing's axes (its four corners').
+  std::pair<ci::math::vec2<double>, ci::math::vec2<double>> WorldBounds() const {
+    using point = ci::math::vec2<double>;
+    point lo(HUGE_VAL, HUGE_VAL), hi(-HUGE_VAL, -HUGE_VAL);
+    for (const point& q : {mn, mx, point(mn.x, mx.y), point(mx.x, mn.y)}) {
+      const point p = axes.ToWorld(q);
+      lo = point(std::min(lo.x, p.x), std::min(lo.y, p.y));
+      hi = point(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    return {lo, hi};
   }
 };
 
