@@ -591,8 +591,11 @@ TEST_P(SmokeTransformed, RunsAsDrawn) {
   const TransformedCase& c = GetParam();
   ci::heat_conduction_2d::testing::DrawnProject::Setup();
   SmokeRun run;
-  const std::filesystem::path file = std::filesystem::path(OMBREL_SOURCE_DIR) / "app/project/testdata" / c.file;
-  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+  // Opened from a copy: a run keeps the unsaved changes beside the project,
+  // which must not be among the sources.
+  const Ombrelquasite::testing::TempFolder dir;
+  const std::filesystem::path file = dir.path() / c.file;
+  std::filesystem::copy_file(std::filesystem::path(OMBREL_SOURCE_DIR) / "app/project/testdata" / c.file, file);
   run.prompter.fileAnswers = {{ci::wide_from_path(file)}};
   // The project's settings differ from the user's: kept as they are.
   wxTEST_DIALOG(run.Menu(layouts::kIdOpenProject),

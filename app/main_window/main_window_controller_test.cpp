@@ -3334,9 +3334,18 @@ TEST(MainWindowController, OlderProgramsFilesRunOnStagesMadeAgain) {
 // against it, takes the exterior condition, and the next run gives the
 // corner with both cut ends adiabatic (1.4417376, computed apart) under
 // every button.
+// A copy of the corner's file: a run keeps the unsaved changes beside the
+// project, which must not be among the sources.
+std::wstring corner_strip_over_face(const testing::TempFolder& dir) {
+  const std::filesystem::path file = dir.path() / "corner_strip_over_face.kdn";
+  std::filesystem::copy_file(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/corner_strip_over_face.kdn",
+                             file, std::filesystem::copy_options::overwrite_existing);
+  return ci::wide_from_path(file);
+}
+
 TEST(MainWindowController, AFaceUnderAGeneratedStripIsTheUsersToAssign) {
-  const std::wstring file =
-      ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/corner_strip_over_face.kdn");
+  const testing::TempFolder dir;
+  const std::wstring file = corner_strip_over_face(dir);
   const int exterior = 2;
   for (int hint = 0; hint < 4; ++hint) {
     SCOPED_TRACE(hint);
@@ -3370,8 +3379,8 @@ TEST(MainWindowController, AFaceUnderAGeneratedStripIsTheUsersToAssign) {
 // 350.00 mm in all, take the condition "Internal"" of the edges the run
 // then closed).
 TEST(MainWindowController, TheWarningBeforeARunReadsTheStripsTheRunTakes) {
-  const std::wstring file =
-      ci::wide_from_path(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/corner_strip_over_face.kdn");
+  const testing::TempFolder dir;
+  const std::wstring file = corner_strip_over_face(dir);
   Window w;
   deliver_task_ends(w);
   w.project->PrepareTasks();
