@@ -193,12 +193,24 @@ int scan_container(wxRichTextCtrl& report, wxRichTextParagraphLayoutBox* contain
 // figure: its results belong to an earlier state of the project, or the
 // run warned.
 void WriteLeadingNote(wxRichTextCtrl& report, const std::wstring& note) {
+  // A paragraph of its own before the template's first, in the report's
+  // plain style: written into the first paragraph, the note took its style
+  // (a title's size and centring).
   report.SetFocusObject(&report.GetBuffer(), false);
   report.SetInsertionPoint(0);
+  report.Newline();
+  const wxRichTextAttr plain = report.GetBuffer().GetBasicStyle();
+  if (auto* first = report.GetBuffer().GetParagraphAtPosition(0)) {
+    first->SetAttributes(plain);
+    for (auto node = first->GetChildren().GetFirst(); node; node = node->GetNext())
+      node->GetData()->SetAttributes(plain);
+  }
+  report.SetInsertionPoint(0);
+  report.BeginStyle(plain);
   report.BeginBold();
   report.WriteText(wxString(note));
   report.EndBold();
-  report.Newline();
+  report.EndStyle();
 }
 
 }  // namespace

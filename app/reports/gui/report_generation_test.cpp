@@ -369,6 +369,39 @@ TEST_F(ReportGeneration, RunWarningsAreSaidWhereverTheTemplateLeavesThem) {
   }
 }
 
+// The note before a template's first paragraph is a paragraph of its own in
+// the report's plain style: written into an older template's title it came
+// out as large, bold and centred as the title, over the title's words.
+TEST_F(ReportGeneration, RunWarningsBeforeATitleKeepThePlainStyle) {
+  factory.SetRunWarnings(L"The passes ran out before the accuracy asked.");
+  factory.BuildCatalogue({}, {}, &canvas, L"Wall");
+  templ->Clear();
+  wxRichTextAttr title;
+  title.SetAlignment(wxTEXT_ALIGNMENT_CENTRE);
+  title.SetFontSize(22);
+  templ->WriteText(L"Thermal report");
+  templ->SetStyle(wxRichTextRange(0, 14), title);
+  templ->SetInsertionPointEnd();
+  templ->Newline();
+  templ->WriteText(L"L2D");
+  templ->SetStyle(wxRichTextRange(15, 18), templ->GetBuffer().GetBasicStyle());
+  generate_report(*templ, *report, factory);
+  EXPECT_EQ(container_position_text(report->GetBuffer()),
+            L"Warnings of the run: The passes ran out before the accuracy asked.\nThermal report\nL2D\n");
+  const wxRichTextAttr plain = report->GetBuffer().GetBasicStyle();
+  const auto style_at = [&](long at) {
+    wxRichTextAttr a;
+    report->GetStyle(at, a);
+    return a;
+  };
+  const wxRichTextAttr note = style_at(1), heading = style_at(report->GetBuffer().GetText().find(L"Thermal") + 1);
+  EXPECT_NE(note.GetAlignment(), wxTEXT_ALIGNMENT_CENTRE);
+  EXPECT_EQ(note.GetFontSize(), plain.GetFontSize());
+  EXPECT_EQ(note.GetFontWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(heading.GetAlignment(), wxTEXT_ALIGNMENT_CENTRE) << "the title keeps its own style";
+  EXPECT_EQ(heading.GetFontSize(), 22);
+}
+
 // The report saves as plain text through the toolkit's handler.
 TEST_F(ReportGeneration, SavesAsText) {
   templ->WriteText(L"a <project_name>\nb <missing>");
