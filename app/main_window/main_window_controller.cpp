@@ -42,6 +42,7 @@
 #include "app/project/project_file.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
+#include "engine/geometry/graph_of.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/scripting/adiabatic_arches.h"
 #include "app/startup/message_catalogs.h"
@@ -1114,9 +1115,14 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
   // The project in the window stays until the new one has loaded: a file
   // that is missing or damaged is read into a project of its own first, so
   // that its failure leaves the user's drawing, results and unsaved changes
-  // as they were.
-  if (!ProbeProjectFile(path)) return false;
+  // as they were. A window with nothing to keep reads it once (a drawing of
+  // 100k lines takes a second to read).
+  if (!HoldsNothingToKeep() && !ProbeProjectFile(path)) return false;
   if (kept && !KeepChangesOfReplacedProject(*kept)) return false;
+  // A new project keeps these through a clear: a read that fails part way
+  // must not leave the file's in their place.
+  const std::vector<ProjectData::script_t> scripts = project_->GetScripts();
+  const Settings settings = project_->GetSettings();
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -1124,6 +1130,8 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
   projectFileName_ = path;
   if (!LoadProject(path)) {
     ClearProject();
+    project_->GetScripts() = scripts;
+    project_->SetSettings(settings);
     return false;
   }
   if (sample) {
@@ -1186,6 +1194,18 @@ void MainWindowController::ApplySettings() {
 }
 
 bool MainWindowController::LoadProject(const std::wstring& path) { return LoadProjectInto(path, project_, true); }
+
+bool MainWindowController::HoldsNothingToKeep() const {
+  if (!projectFileName_.empty() || !sampleName_.empty() || project_->IsModified() || project_->ResultsUnsaved())
+    return false;
+  const auto& graph = project_->GetValidatorGraph();
+  if (!graph) return false;
+  for (int a = 0; a < graph->CountConstructions(); ++a) {
+    const auto lines = ci::geometry::graph_of<ci::heat_conduction_2d::lines_graph_t>(graph->GetConstructionLinesValidator(a));
+    if (!lines || !lines->nodes.empty()) return false;
+  }
+  return true;
+}
 
 bool MainWindowController::ProbeProjectFile(const std::wstring& path) {
   const auto scratch = boost::make_shared<ProjectData>(std::vector<ci::heat_conduction_2d::ClimaticCountry>(),

@@ -517,6 +517,9 @@ class MainWindowController : public TaskOwner, public MainFrameOperations {
   // Reads the file into a project of its own, which is then dropped: false,
   // with the reason shown, when opening it would fail.
   bool ProbeProjectFile(const std::wstring& path);
+  // A new project, unnamed and unchanged, with no line drawn: a failed open
+  // that clears it leaves it as it was.
+  bool HoldsNothingToKeep() const;
   // Loads the file into `project`: false (an error shown with messages on)
   // when it cannot be read. A foreign extension loads nothing and counts as
   // read only when `foreignLoads`.

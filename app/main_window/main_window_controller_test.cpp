@@ -2734,6 +2734,47 @@ TEST(MainWindowController, FailedOpenKeepsTheProjectAndItsChanges) {
   EXPECT_EQ(drawn_arches(reopened), arches);
 }
 
+// A window with nothing in it reads a file once, with no trial read
+// first: a file that fails, whole or part way, still leaves it empty and
+// unnamed, the reason said, and keeps none of the file's own (its scripts,
+// its copy of the settings) read before the failure. The file opens after.
+TEST(MainWindowController, FailedOpenIntoAnEmptyWindowLeavesItEmpty) {
+  namespace fs = std::filesystem;
+  testing::TempFolder tmp;
+  std::string bytes;
+  {
+    Window w;
+    draw_slab(w);
+    w.project->GetScripts().push_back({"the file's script", "print(1)"});
+    const std::wstring own = ci::wide_from_path(tmp.path() / "own.kdn");
+    w.prompter.saveAnswers = {own};
+    ASSERT_TRUE(w.controller->SaveAs());
+    bytes = testing::read_file(tmp.path() / "own.kdn");
+  }
+  // Cut after the script: its settings and report missing.
+  const std::size_t script = bytes.find("print(1)");
+  ASSERT_NE(script, std::string::npos);
+  testing::write_file(tmp.path() / "after_script.kdn", bytes.substr(0, script + 8));
+  testing::write_file(tmp.path() / "half.kdn", bytes.substr(0, bytes.size() / 2));
+  fs::create_directories(tmp.path() / "folder.kdn");
+  Window w;
+  const std::wstring title = w.view.title;
+  for (const char* name : {"missing.kdn", "half.kdn", "after_script.kdn", "folder.kdn"}) {
+    SCOPED_TRACE(name);
+    w.prompter.shown.clear();
+    EXPECT_FALSE(w.controller->OpenProjectFile(ci::wide_from_path(tmp.path() / name)));
+    EXPECT_EQ(w.prompter.shown.size(), 1u) << "the reason, once";
+    EXPECT_EQ(drawn_arches(w), 0u);
+    EXPECT_FALSE(w.controller->ProjectModified());
+    EXPECT_EQ(w.controller->ProjectFileName(), L"");
+    EXPECT_EQ(w.view.title, title);
+    EXPECT_TRUE(w.project->GetScripts().empty());
+  }
+  ASSERT_TRUE(w.controller->OpenProjectFile(ci::wide_from_path(tmp.path() / "own.kdn")));
+  EXPECT_GT(drawn_arches(w), 0u);
+  EXPECT_EQ(w.project->GetScripts().size(), 1u);
+}
+
 // Draw, save, edit, try New (Cancel keeps, No drops), open again from the
 // history: the same drawing, unmodified; a text project the same.
 TEST(MainWindowController, DrawSaveEditNewAndReopen) {
