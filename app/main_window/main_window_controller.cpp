@@ -42,7 +42,6 @@
 #include "app/project/project_file.h"
 #include "app/project/project_data.h"
 #include "app/project/transformation.h"
-#include "engine/geometry/graph_of.h"
 #include "app/results_view/simulation_result_manager.h"
 #include "app/scripting/adiabatic_arches.h"
 #include "app/startup/message_catalogs.h"
@@ -60,6 +59,7 @@
 #include "engine/geometry/algorithms/auto_adiabatic.h"
 #include "engine/geometry/boundary/increased_resistance.h"
 #include "engine/geometry/graph2d_algorithm_validator.h"
+#include "engine/geometry/graph_of.h"
 #include "engine/heat_conduction_2d/boundary_condition.h"
 #include "engine/heat_conduction_2d/boundary_settings_descriptors.h"
 #include "engine/heat_conduction_2d/rendering_settings_validator.h"
@@ -1201,7 +1201,8 @@ bool MainWindowController::HoldsNothingToKeep() const {
   const auto& graph = project_->GetValidatorGraph();
   if (!graph) return false;
   for (int a = 0; a < graph->CountConstructions(); ++a) {
-    const auto lines = ci::geometry::graph_of<ci::heat_conduction_2d::lines_graph_t>(graph->GetConstructionLinesValidator(a));
+    const auto lines =
+        ci::geometry::graph_of<ci::heat_conduction_2d::lines_graph_t>(graph->GetConstructionLinesValidator(a));
     if (!lines || !lines->nodes.empty()) return false;
   }
   return true;
