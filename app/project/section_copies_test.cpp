@@ -28,7 +28,8 @@
 #include "app/project/testing/section_properties.h"
 
 namespace Ombrelquasite {
-namespace {
+// Named apart: these test files are compiled together.
+namespace section_copies {
 
 using namespace Ombrelquasite::testing;
 namespace hc = ci::heat_conduction_2d;
@@ -243,11 +244,11 @@ TEST(SectionCopies, TouchingCopiesLeaveTheSpaceBetweenThemOpen) {
   EXPECT_GT(tried[2], 0) << "faces";
 }
 
-}  // namespace
+}  // namespace section_copies
 }  // namespace Ombrelquasite
 
 namespace Ombrelquasite {
-namespace {
+namespace section_copies {
 
 // Guards the cut ends of copies staggered against each other: the joined
 // box's sides lay on the outer copy only, and a cut end set back from them
@@ -288,11 +289,11 @@ TEST(SectionCopies, StaggeredCopiesAreClosedAtTheirOwnCutEnds) {
   EXPECT_GT(tried, 5);
 }
 
-}  // namespace
+}  // namespace section_copies
 }  // namespace Ombrelquasite
 
 namespace Ombrelquasite {
-namespace {
+namespace section_copies {
 
 // Guards the cut ends of walls touching face to face (a copy laid against
 // the exterior face) and staggered along the joint by a drag's 0.1 to
@@ -357,5 +358,5 @@ TEST(SectionCopies, WallsTouchingStaggeredAreClosedAtTheirOwnCutEnds) {
   EXPECT_GT(tried, 3);
 }
 
-}  // namespace
+}  // namespace section_copies
 }  // namespace Ombrelquasite

@@ -30,7 +30,8 @@
 #include "engine/heat_conduction_2d/boundary_condition.h"
 
 namespace Ombrelquasite {
-namespace {
+// Named apart: these test files are compiled together.
+namespace section_invariance {
 
 using ci::ParameterMap;
 using testing::Sample;
@@ -228,5 +229,5 @@ TEST(SectionInvariance, AluminiumFrameWithThreeCavities) {
   expect_invariant(std::filesystem::path(OMBREL_TEST_DATA) / "project/testdata/frame3.kdn");
 }
 
-}  // namespace
+}  // namespace section_invariance
 }  // namespace Ombrelquasite
