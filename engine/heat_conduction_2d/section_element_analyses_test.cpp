@@ -20,7 +20,8 @@
 #include "engine/heat_conduction_2d/section_element_results_input.h"
 #include "engine/heat_conduction_2d/section_layers.h"
 
-namespace {
+// Named apart: these test files are compiled together.
+namespace section_element_analyses {
 
 using namespace ci::heat_conduction_2d;
 using ci::ParameterMap;
@@ -223,9 +224,9 @@ TEST(SectionElementAnalyses, CutWithoutBoundaries) {
             L"The cut reaches no boundary condition at either end: no analysis.");
 }
 
-}  // namespace
+}  // namespace section_element_analyses
 
-namespace {
+namespace section_element_analyses {
 
 // The figures behind a simulated check's verdict: its refined line (a
 // surface entry, two entries of one ply, one of the next, a surface entry)
@@ -311,4 +312,4 @@ TEST(SectionElementAnalyses, SimulatedGlaserMonthText) {
   for (const auto& c : cases) EXPECT_EQ(glaser_simulation_month_text(c.month), c.text) << c.month;
 }
 
-}  // namespace
+}  // namespace section_element_analyses

@@ -20,7 +20,8 @@
 #include "engine/heat_conduction_2d/boundary_solver.h"
 #include "engine/heat_conduction_2d/section_element.h"
 
-namespace {
+// Named apart: these test files are compiled together.
+namespace section_layers_test {
 
 using namespace ci::heat_conduction_2d;
 using ci::ParameterMap;
@@ -379,4 +380,4 @@ TEST(SectionLayers, AdiabaticRegionAddsNoResistance) {
   EXPECT_EQ(layers.r, 0.0);
 }
 
-}  // namespace
+}  // namespace section_layers_test
