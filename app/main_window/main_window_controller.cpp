@@ -1119,10 +1119,6 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
   // 100k lines takes a second to read).
   if (!HoldsNothingToKeep() && !ProbeProjectFile(path)) return false;
   if (kept && !KeepChangesOfReplacedProject(*kept)) return false;
-  // A new project keeps these through a clear: a read that fails part way
-  // must not leave the file's in their place.
-  const std::vector<ProjectData::script_t> scripts = project_->GetScripts();
-  const Settings settings = project_->GetSettings();
   const bool suppressed = freezeSuppressed_;
   freezeSuppressed_ = true;
   ClearProject();
@@ -1130,8 +1126,6 @@ bool MainWindowController::OpenProjectFile(const std::wstring& path, bool sample
   projectFileName_ = path;
   if (!LoadProject(path)) {
     ClearProject();
-    project_->GetScripts() = scripts;
-    project_->SetSettings(settings);
     return false;
   }
   if (sample) {

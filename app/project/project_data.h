@@ -109,7 +109,7 @@ class ProjectData : public boost::enable_shared_from_this<ProjectData> {
   bool SaveCopy(const std::wstring& path, int flags, std::error_code* why = nullptr);
   // Reads the project from path, of the type GetProjectFileType found.
   // Throws std::runtime_error (or an archive error) on any failure, leaving
-  // modified as it was.
+  // modified, the scripts and the settings as they were.
   void Load(const std::wstring& path, int type, int flags);
   // What Load does with the file's bytes, from the magic on (the payload
   // as text or binary): the defaults are not applied. Throws as Load does.

@@ -244,20 +244,28 @@ void ProjectData::Read(std::istream& in, bool text) {
     fail("Unknown file format");
   if (!ReadProjectHeader(in)) fail("Obsolete software");
   // The archive body resets the project first; a file that fails must not
-  // make the user's unsaved work look saved.
+  // make the user's unsaved work look saved, nor leave the scripts and the
+  // settings it read before failing in their place (a clear keeps both).
   const bool wasModified = modified;
+  std::vector<script_t> hadScripts = scripts;
+  Settings hadSettings = application_settings;
+  const auto restore = [&] {
+    modified = wasModified;
+    scripts = std::move(hadScripts);
+    application_settings = std::move(hadSettings);
+  };
   try {
     ReadPayload(in, text);
   } catch (const std::bad_alloc&) {
     // The archive bounds every count it reads: a request it lets through
     // that cannot be met is the system's want of memory, not damage.
-    modified = wasModified;
+    restore();
     fail(kNotEnoughMemory);
   } catch (const std::length_error&) {
-    modified = wasModified;
+    restore();
     fail("Damaged project file");
   } catch (...) {
-    modified = wasModified;
+    restore();
     throw;
   }
 }
