@@ -101,8 +101,13 @@ namespace {
 
 std::wstring loader_reason_text(const std::string& reason) {
   static const std::string corrupt = "Corrupt file: ";
-  if (reason.compare(0, corrupt.size(), corrupt) == 0)
-    return ci::translate("Corrupt file") + L": " + ci::utf8_to_wide(reason.substr(corrupt.size()));
+  if (reason.compare(0, corrupt.size(), corrupt) == 0) {
+    // The archive's details name its own parts; a file cut short (a copy or
+    // a save that did not finish) is said in the user's language.
+    const std::string detail = reason.substr(corrupt.size());
+    return ci::translate("Corrupt file") + L": " +
+           (detail == "the file ends early" ? ci::translate("the file ends early") : ci::utf8_to_wide(detail));
+  }
   if (reason == "Unknown file format") return ci::translate("Unknown file format");
   if (reason == "Obsolete software")
     return ci::translate("The file was written by a newer version of the program");

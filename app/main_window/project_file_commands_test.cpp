@@ -94,6 +94,7 @@ TEST(ProjectFileCommands, OpenErrorsCarryTheLoadersReason) {
     const wchar_t* shown;
   } cases[] = {
       {"Corrupt file: class id 7 is not defined", L"\nCorrupt file: class id 7 is not defined"},
+      {"Corrupt file: the file ends early", L"\nCorrupt file: the file ends early"},
       {"Unknown file format", L"\nUnknown file format"},
       {"Obsolete software", L"\nThe file was written by a newer version of the program"},
       // A sound file read while memory was short is not called damaged.

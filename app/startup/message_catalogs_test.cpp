@@ -184,6 +184,15 @@ TEST_F(MessageCatalogs, ItalianSaysTheReportWasStopped) {
   EXPECT_EQ(ci::translate("Stop"), L"Ferma");
 }
 
+// A file cut short is said so in Italian; the archive's other details
+// name its own parts and stay as they are.
+TEST_F(MessageCatalogs, ItalianSaysAFileEndsEarly) {
+  Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
+  EXPECT_EQ(Ombrelquasite::cannot_open_file_text(L"/w/a.kdn", "Corrupt file: the file ends early"),
+            L"Impossibile aprire il file \"/w/a.kdn\". Operazione annullata.\nFile danneggiato: il file finisce prima "
+            L"del previsto");
+}
+
 TEST_F(MessageCatalogs, ItalianSaysWhyAWriteFailedAndWhereTheChangesAre) {
   Ombrelquasite::LoadCatalogs("it_IT", built_catalogs());
   EXPECT_EQ(ci::write_failure_reason(std::make_error_code(std::errc::no_space_on_device)),
